@@ -1,0 +1,23 @@
+#include "platform/classes/Object.h"
+
+namespace platform {
+
+TClass TObject::StaticClass() {
+    static const TClassInfo info{"TObject", nullptr};
+    return &info;
+}
+
+TClass TObject::ClassType() const { return StaticClass(); }
+
+std::string TObject::ClassName() const { return ClassType()->Name; }
+
+bool TObject::InheritsFrom(TClass cls) const { return ClassInheritsFrom(ClassType(), cls); }
+
+bool ClassInheritsFrom(TClass cls, TClass ancestor) {
+    if (ancestor == nullptr) return false;
+    for (; cls != nullptr; cls = cls->Parent)
+        if (cls == ancestor) return true;
+    return false;
+}
+
+}  // namespace platform
