@@ -68,7 +68,9 @@ struct VariantAccess {
         const auto* handle = std::get_if<detail::VarArrayHandle>(&v.FValue);
         return handle != nullptr ? &handle->Data() : nullptr;
     }
-    static Variant Make(TVarType type, Variant::Storage value) { return Variant(type, std::move(value)); }
+    static Variant Make(TVarType type, Variant::Storage value) {
+        return Variant(type, std::move(value));
+    }
     static Variant MakeArray(std::unique_ptr<VarArrayData> data) {
         const TVarType type = varArray | data->ElementType;
         return Variant(type, detail::VarArrayHandle(std::move(data)));
@@ -81,7 +83,8 @@ using VA = VariantAccess;
 
 constexpr const char* SInvalidVarCast = "Invalid variant type conversion";
 constexpr const char* SVarTypeCouldNotConvert = "Could not convert variant of type (%s) into type (%s)";
-constexpr const char* SVarTypeConvertOverflow = "Overflow while converting variant of type (%s) into type (%s)";
+constexpr const char* SVarTypeConvertOverflow =
+    "Overflow while converting variant of type (%s) into type (%s)";
 constexpr const char* SInvalidVarOp = "Invalid variant operation";
 constexpr const char* SVarBadType = "Invalid variant type";
 constexpr const char* SVarArrayBounds = "Variant or safe array index out of bounds";
@@ -96,9 +99,9 @@ constexpr std::int64_t MaxArrayBytes = std::numeric_limits<std::int32_t>::max();
 // The name of a type code in error texts: "Integer", "Array Byte", "$0015".
 std::string VarTypeAsText(TVarType type) {
     static constexpr const char* Names[] = {
-        "Empty",  "Null",     "Smallint", "Integer", "Single",  "Double",   "Currency",
-        "Date",   "OleStr",   "Dispatch", "Error",   "Boolean", "Variant",  "Unknown",
-        "Decimal", "$000F",   "ShortInt", "Byte",    "Word",    "LongWord", "Int64"};
+        "Empty",   "Null",   "Smallint", "Integer", "Single",  "Double",   "Currency",
+        "Date",    "OleStr", "Dispatch", "Error",   "Boolean", "Variant",  "Unknown",
+        "Decimal", "$000F",  "ShortInt", "Byte",    "Word",    "LongWord", "Int64"};
     const TVarType base = type & varTypeMask;
     std::string name;
     if (base < std::size(Names))
@@ -118,17 +121,23 @@ std::string VarTypeAsText(TVarType type) {
 // Raises the conversion error for `v` into `target`; arrays get the platform's plain text.
 [[noreturn]] void CastError(const Variant& v, TVarType target) {
     if (VarIsArray(v)) throw EVariantTypeCastError(SInvalidVarCast);
-    throw EVariantTypeCastError(Format(SVarTypeCouldNotConvert, {VarTypeAsText(v.VType()), VarTypeAsText(target)}));
+    throw EVariantTypeCastError(
+        Format(SVarTypeCouldNotConvert, {VarTypeAsText(v.VType()), VarTypeAsText(target)}));
 }
 
 [[noreturn]] void OverflowError(TVarType from, TVarType target) {
-    throw EVariantOverflowError(Format(SVarTypeConvertOverflow, {VarTypeAsText(from), VarTypeAsText(target)}));
+    throw EVariantOverflowError(
+        Format(SVarTypeConvertOverflow, {VarTypeAsText(from), VarTypeAsText(target)}));
 }
 
-bool IsIntegral(TVarType t) { return t == varSmallint || t == varInteger || t == varByte || t == varInt64; }
+bool IsIntegral(TVarType t) {
+    return t == varSmallint || t == varInteger || t == varByte || t == varInt64;
+}
 bool IsFloating(TVarType t) { return t == varSingle || t == varDouble || t == varDate; }
 // The types that take part in arithmetic comparison.
-bool IsNumeric(TVarType t) { return IsIntegral(t) || IsFloating(t) || t == varCurrency || t == varBoolean; }
+bool IsNumeric(TVarType t) {
+    return IsIntegral(t) || IsFloating(t) || t == varCurrency || t == varBoolean;
+}
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
@@ -188,7 +197,8 @@ std::int64_t RoundCurrency(std::int64_t scaled) {
 
 Currency FloatToCurrency(double x, TVarType from) {
     const double scaled = x * 10000.0;
-    if (!(scaled >= -9223372036854775808.0 && scaled < 9223372036854775808.0)) OverflowError(from, varCurrency);
+    if (!(scaled >= -9223372036854775808.0 && scaled < 9223372036854775808.0))
+        OverflowError(from, varCurrency);
     return Currency::FromDouble(x);
 }
 
@@ -227,7 +237,10 @@ bool TryParseDateTime(std::string_view text, TDateTime& value) {
         int order[3] = {-1, -1, -1};  // positions of day, month and year
         int found = 0;
         for (char c : fs.ShortDateFormat) {
-            const int which = (c == 'd' || c == 'D') ? 0 : (c == 'm' || c == 'M') ? 1 : (c == 'y' || c == 'Y') ? 2 : -1;
+            const int which = (c == 'd' || c == 'D')   ? 0
+                              : (c == 'm' || c == 'M') ? 1
+                              : (c == 'y' || c == 'Y') ? 2
+                                                       : -1;
             if (which >= 0 && order[which] < 0) order[which] = found++;
         }
         if (found != 3) {  // a format without all three: month, day, year
@@ -237,8 +250,9 @@ bool TryParseDateTime(std::string_view text, TDateTime& value) {
         }
         int year = parts[order[2]];
         if (year < 100) year += year < 50 ? 2000 : 1900;
-        if (year > 9999 || !TryEncodeDate(static_cast<Word>(year), static_cast<Word>(parts[order[1]]),
-                                          static_cast<Word>(parts[order[0]]), date))
+        if (year > 9999 || parts[order[0]] > 31 || parts[order[1]] > 12 ||
+            !TryEncodeDate(static_cast<Word>(year), static_cast<Word>(parts[order[1]]),
+                           static_cast<Word>(parts[order[0]]), date))
             return false;
         skipBlanks();
         haveTime = pos < s.size() && number(first);
@@ -337,7 +351,8 @@ double ToFloating(const Variant& v, TVarType target) {
             return Currency::FromScaled(VA::Int(v)).ToDouble();
         case varString: {
             double d = 0;
-            const bool ok = target == varDate ? TryParseDateTime(VA::Str(v), d) : TryStrToFloat(VA::Str(v), d);
+            const bool ok =
+                target == varDate ? TryParseDateTime(VA::Str(v), d) : TryStrToFloat(VA::Str(v), d);
             if (!ok) CastError(v, target);
             return d;
         }
@@ -460,7 +475,8 @@ size_t ElementOffset(const VarArrayData& data, std::initializer_list<int> indice
 
 // Element count of the bounds, or -1 when the block would exceed MaxArrayBytes.
 std::int64_t ElementCount(const std::vector<VarArrayData::Bound>& bounds, TVarType elementType) {
-    const std::int64_t elementSize = elementType == varByte ? 1 : static_cast<std::int64_t>(sizeof(Variant));
+    const std::int64_t elementSize =
+        elementType == varByte ? 1 : static_cast<std::int64_t>(sizeof(Variant));
     std::int64_t count = 1;
     for (const VarArrayData::Bound& bound : bounds) {
         const std::int64_t n = bound.Count();
@@ -502,7 +518,8 @@ int CompareNumbers(const Variant& a, const Variant& b) {
 int CompareStringToNumber(const Variant& text, const Variant& number, bool textFirst) {
     std::int64_t i = 0;
     Variant converted;
-    if ((IsIntegral(number.VType()) || number.VType() == varBoolean) && TryParseInteger(VA::Str(text), i))
+    if ((IsIntegral(number.VType()) || number.VType() == varBoolean) &&
+        TryParseInteger(VA::Str(text), i))
         converted = Variant(static_cast<std::int64_t>(i));
     else
         converted = Variant(ToFloating(text, varDouble));
@@ -524,7 +541,8 @@ int Compare(const Variant& a, const Variant& b) {
         const int c = VA::Str(a).compare(VA::Str(b));
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
-    if ((ta == varBoolean && (tb == varBoolean || tb == varString)) || (tb == varBoolean && ta == varString)) {
+    if ((ta == varBoolean && (tb == varBoolean || tb == varString)) ||
+        (tb == varBoolean && ta == varString)) {
         return static_cast<int>(a.AsBoolean()) - static_cast<int>(b.AsBoolean());
     }
     if (ta == varString) {
@@ -646,7 +664,8 @@ bool operator>(const Variant& a, const Variant& b) { return Compare(a, b) > 0; }
 bool operator>=(const Variant& a, const Variant& b) { return Compare(a, b) >= 0; }
 
 Variant VarArrayCreate(std::initializer_list<int> bounds, TVarType elementType) {
-    if (bounds.size() == 0 || bounds.size() % 2 != 0 || (elementType != varByte && elementType != varVariant))
+    if (bounds.size() == 0 || bounds.size() % 2 != 0 ||
+        (elementType != varByte && elementType != varVariant))
         throw EVariantArrayCreateError(SVarArrayCreate);
     auto data = std::make_unique<VarArrayData>();
     data->ElementType = elementType;
@@ -664,13 +683,15 @@ int VarArrayDimCount(const Variant& a) {
 
 int VarArrayLowBound(const Variant& a, int dim) {
     const VarArrayData& data = ArrayOf(a);
-    if (dim < 1 || dim > static_cast<int>(data.Bounds.size())) throw EVariantBadIndexError(SVarArrayBounds);
+    if (dim < 1 || dim > static_cast<int>(data.Bounds.size()))
+        throw EVariantBadIndexError(SVarArrayBounds);
     return data.Bounds[dim - 1].Low;
 }
 
 int VarArrayHighBound(const Variant& a, int dim) {
     const VarArrayData& data = ArrayOf(a);
-    if (dim < 1 || dim > static_cast<int>(data.Bounds.size())) throw EVariantBadIndexError(SVarArrayBounds);
+    if (dim < 1 || dim > static_cast<int>(data.Bounds.size()))
+        throw EVariantBadIndexError(SVarArrayBounds);
     return data.Bounds[dim - 1].High;
 }
 

@@ -100,12 +100,13 @@ public:
     Variant(char) = delete;
     Variant(std::nullptr_t) = delete;
     template <class T>
-        requires(!std::is_same_v<std::remove_cv_t<T>, char>)
-    Variant(T*) = delete;
+    requires(!std::is_same_v<std::remove_cv_t<T>, char>) Variant(T*)
+    = delete;
 
     Variant(const Variant& other) = default;
     // The moved-from variant is left Empty.
-    Variant(Variant&& other) noexcept : FType(std::exchange(other.FType, varEmpty)), FValue(std::move(other.FValue)) {
+    Variant(Variant&& other) noexcept
+        : FType(std::exchange(other.FType, varEmpty)), FValue(std::move(other.FValue)) {
         other.FValue.emplace<std::int64_t>(0);
     }
     // Replacing a locked array raises EVariantArrayLockedError and leaves both sides unchanged.
