@@ -239,7 +239,7 @@ std::string FixedText(const Decimal& source, TFloatFormat format, int precision,
     std::string amount;
     const std::string integer = IntegerDigits(d);
     if (integer.empty()) {
-        amount = "0";
+        amount += '0';
     } else if (format == ffFixed) {
         amount = integer;
     } else {

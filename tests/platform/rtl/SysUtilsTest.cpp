@@ -25,6 +25,13 @@ std::string ConvertErrorOf(const std::function<void()>& call) {
     return "(no error)";
 }
 
+// "'<text>'" followed by `rest`.
+std::string QuotedMessage(const char* text, const char* rest) {
+    std::string message(1, '\'');
+    message.append(text).append(1, '\'').append(rest);
+    return message;
+}
+
 }  // namespace
 
 TEST(IntToStr, SignAndNoPadding) {
@@ -69,7 +76,7 @@ TEST(StrToInt, RejectedInputs) {
     for (const char* text : {"", " ", "+", "-", "$", "12a", "1.0", "123 ", "$G1", "1 2", "0x1F",
                              "2147483648", "-2147483649", "$100000000", "99999999999999999999"}) {
         EXPECT_EQ(ConvertErrorOf([&] { StrToInt(text); }),
-                  "'" + std::string(text) + "' is not a valid integer value")
+                  QuotedMessage(text, " is not a valid integer value"))
             << text;
         int value = 99;
         EXPECT_FALSE(TryStrToInt(text, value)) << text;
@@ -112,7 +119,7 @@ TEST(StrToFloat, RejectedInputs) {
     for (const char* text : {"", " ", ".", "-", "1,000", "1.5.2", "e5", "1e", "1e+", "--1", "1 5", "inf",
                              "nan", "0x1p3", "1e400", "\t1"}) {
         EXPECT_EQ(ConvertErrorOf([&] { StrToFloat(text); }),
-                  "'" + std::string(text) + "' is not a valid floating point value")
+                  QuotedMessage(text, " is not a valid floating point value"))
             << text;
         EXPECT_EQ(StrToFloatDef(text, -1), -1) << text;
     }
