@@ -195,11 +195,14 @@ std::int64_t RoundCurrency(std::int64_t scaled) {
     return q;
 }
 
+// Currency::FromDouble refuses NaN, infinities and values outside Currency's range; here that
+// is an overflow of the conversion.
 Currency FloatToCurrency(double x, TVarType from) {
-    const double scaled = x * 10000.0;
-    if (!(scaled >= -9223372036854775808.0 && scaled < 9223372036854775808.0))
+    try {
+        return Currency::FromDouble(x);
+    } catch (const EConvertError&) {
         OverflowError(from, varCurrency);
-    return Currency::FromDouble(x);
+    }
 }
 
 // "date", "date time" or "time": numbers in ShortDateFormat's order of day, month and year

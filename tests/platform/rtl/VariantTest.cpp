@@ -171,6 +171,7 @@ TEST(Variant, VarAsTypeConvertsEachSourceToEachTarget) {
         {"NaN to Integer", Variant(std::nan("")), varInteger, Overflow("Double", "Integer"), over},
         {"Double above Single", Variant(1e300), varSingle, Overflow("Double", "Single"), over},
         {"Double above Currency", Variant(1e300), varCurrency, Overflow("Double", "Currency"), over},
+        {"NaN to Currency", Variant(std::nan("")), varCurrency, Overflow("Double", "Currency"), over},
         {"Double to Currency", Variant(1.23456), varCurrency, "1.2346"},
         {"fraction to Boolean", Variant(0.5), varBoolean, "True"},
         {"Double to Date", Variant(36526.75), varDate, "1/1/2000 6:00:00 PM"},
@@ -267,12 +268,13 @@ TEST(Variant, AccessorsConvertAsVarAsTypeDoes) {
     EXPECT_RAISES(Variant("x").AsDateTime(), "EVariantTypeCastError", CouldNotConvert("String", "Date"));
 }
 
-TEST(Variant, VarToStrGivesEmptyTextForNullAndEmpty) {
+TEST(Variant, VarToStrAndFormatGiveEmptyTextForNullAndEmpty) {
     EXPECT_EQ(VarToStr(Null()), "");
     EXPECT_EQ(VarToStr(Unassigned()), "");
     EXPECT_EQ(VarToStr(Variant(true)), "True");
-    EXPECT_EQ(VariantToFormatString(Null()), "");
-    EXPECT_EQ(VariantToFormatString(Variant(Currency::FromScaled(125000))), "12.5");
+    const Variant null = Null();
+    const Variant money(Currency::FromScaled(125000));
+    EXPECT_EQ(Format("[%s] [%s]", {null, money}), "[] [12.5]");
     EXPECT_RAISES(VarToStr(DispatchVariant()), "EVariantTypeCastError",
                   CouldNotConvert("Dispatch", "String"));
 }
