@@ -15,7 +15,7 @@ inline constexpr double HoursPerDay = 24;
 inline constexpr double MinsPerDay = 24 * 60;
 inline constexpr double SecsPerDay = 24 * 60 * 60;
 inline constexpr double MSecsPerDay = SecsPerDay * 1000;
-// Days between 0001-01-01 and 1899-12-30.
+// The day number of 1899-12-30 when 0001-01-01 is day 1.
 inline constexpr int DateDelta = 693594;
 
 bool IsLeapYear(Word year);
@@ -24,6 +24,9 @@ TDateTime EncodeDate(Word year, Word month, Word day);
 TDateTime EncodeTime(Word hour, Word min, Word sec, Word msec);
 bool TryEncodeDate(Word year, Word month, Word day, TDateTime& date);
 bool TryEncodeTime(Word hour, Word min, Word sec, Word msec, TDateTime& time);
+// Decoding rounds the value to the nearest millisecond; a time that rounds up to a full day
+// reads as 0:00:00.000 of the next day. A date outside the years 1..9999 (or NaN) decodes to
+// 0/0/0 and has day of week 0.
 void DecodeDate(TDateTime date, Word& year, Word& month, Word& day);
 void DecodeTime(TDateTime time, Word& hour, Word& min, Word& sec, Word& msec);
 // 1 for Sunday to 7 for Saturday.
@@ -36,9 +39,12 @@ TDateTime Time();
 
 std::string DateToStr(TDateTime date);
 std::string TimeToStr(TDateTime time);
-// Format "c": the short date, then a blank and the long time unless the time is midnight.
+// Format "c": the short date, then a blank and the long time unless hour, minute and second
+// are all zero.
 std::string DateTimeToStr(TDateTime value);
-// Every token of the platform's date-time picture format; an empty format means "c".
+// Every token of the platform's date-time picture format; an empty format means "c". Tokens
+// that stand for a format (c, ddddd, dddddd, t, tt) nest at most two levels below `format`;
+// deeper ones print nothing, so a setting that names itself cannot recurse without end.
 std::string FormatDateTime(std::string_view format, TDateTime value);
 
 }  // namespace platform

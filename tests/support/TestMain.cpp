@@ -4,6 +4,11 @@
 
 #include "platform/rtl/FormatSettings.h"
 
+// glibc keeps the data of every locale it loads for the life of the process; that is no leak of ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:__argz_add_sep\nleak:_nl_find_locale\nleak:_nl_load_locale\n";
+}
+
 int main(int argc, char** argv) {
     platform::FormatSettings = platform::USFormatSettings();
     testing::InitGoogleTest(&argc, argv);
