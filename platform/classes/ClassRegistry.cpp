@@ -5,7 +5,6 @@
 
 #include "platform/classes/Collection.h"
 #include "platform/classes/Component.h"
-#include "platform/classes/Identifiers.h"
 #include "platform/rtl/RtlConsts.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -41,7 +40,7 @@ void RegisterPlatformClasses() {
 
 TClass GetClass(std::string_view name) {
     for (TClass cls : Registry())
-        if (detail::SameIdentifier(cls->Name, name)) return cls;
+        if (SameText(cls->Name, name)) return cls;
     return nullptr;
 }
 

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "platform/classes/Identifiers.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/RtlConsts.h"
 #include "platform/rtl/SysUtils.h"
@@ -16,6 +15,13 @@ void Forget(std::vector<TComponent*>& list, TComponent* c) { std::erase(list, c)
 
 void Remember(std::vector<TComponent*>& list, TComponent* c) {
     if (std::find(list.begin(), list.end(), c) == list.end()) list.push_back(c);
+}
+
+// A letter or underscore, then letters, digits and underscores (ASCII).
+bool IsValidIdent(std::string_view s) {
+    auto alpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+    if (s.empty() || !alpha(s[0])) return false;
+    return std::all_of(s.begin(), s.end(), [&](char c) { return alpha(c) || (c >= '0' && c <= '9'); });
 }
 
 }  // namespace
@@ -50,7 +56,7 @@ int TComponent::ComponentIndex() const {
 
 void TComponent::SetName(const std::string& name) {
     if (name == FName) return;
-    if (!name.empty() && !detail::IsValidIdentifier(name))
+    if (!name.empty() && !IsValidIdent(name))
         throw EComponentError(Format(rtlconsts::SInvalidName, {name}));
     if (FOwner != nullptr) {
         const TComponent* other = FOwner->FindComponent(name);
@@ -62,7 +68,7 @@ void TComponent::SetName(const std::string& name) {
 TComponent* TComponent::FindComponent(std::string_view name) const {
     if (name.empty()) return nullptr;
     for (TComponent* c : FComponents)
-        if (detail::SameIdentifier(c->FName, name)) return c;
+        if (SameText(c->FName, name)) return c;
     return nullptr;
 }
 

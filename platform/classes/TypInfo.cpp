@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "platform/classes/Identifiers.h"
 #include "platform/rtl/RtlConsts.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -60,7 +59,7 @@ const TPropInfo* GetPropInfo(TClass cls, std::string_view name) {
     for (; cls != nullptr; cls = cls->Parent)
         if (const auto* props = OwnProps(cls))
             for (const TPropInfo& p : *props)
-                if (detail::SameIdentifier(p.Name, name)) return &p;
+                if (SameText(p.Name, name)) return &p;
     return nullptr;
 }
 
@@ -79,7 +78,7 @@ TPropList GetPropList(TClass cls) {
         const auto* props = OwnProps(*it);
         if (props == nullptr) continue;
         for (const TPropInfo& p : *props) {
-            auto same = [&p](const TPropInfo* q) { return detail::SameIdentifier(q->Name, p.Name); };
+            auto same = [&p](const TPropInfo* q) { return SameText(q->Name, p.Name); };
             if (auto old = std::find_if(list.begin(), list.end(), same); old != list.end())
                 *old = &p;  // a redeclaration keeps the inherited place
             else
@@ -236,7 +235,7 @@ std::string GetEnumName(const TTypeInfo* info, std::int64_t value) {
 int GetEnumValue(const TTypeInfo* info, std::string_view name) {
     if (info == nullptr || info->Kind != tkEnumeration) return -1;
     for (std::size_t i = 0; i < info->EnumNames.size(); ++i)
-        if (detail::SameIdentifier(info->EnumNames[i], name)) return static_cast<int>(i);
+        if (SameText(info->EnumNames[i], name)) return static_cast<int>(i);
     return -1;
 }
 
