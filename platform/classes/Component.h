@@ -37,7 +37,8 @@ class TReader;
 class TComponent : public TPersistent {
     PLATFORM_CLASS(TComponent, TPersistent)
 public:
-    // Joins `AOwner`'s components (at the end) when an owner is given.
+    // Joins `AOwner`'s components (at the end) when an owner is given. The opInsert notices go
+    // out from here, while a descendant's part is not yet built (ClassType answers TComponent).
     explicit TComponent(TComponent* AOwner);
     ~TComponent() override;
 

@@ -79,8 +79,8 @@ namespace platform::detail {
 template <class T>
 TClassInfo MakeClassInfo(const char* name, TClass parent, const std::vector<TPropInfo>& (*ownProps)()) {
     TClassInfo info{name, parent};
-    // A base that is not even declared complete here cannot be T's base, so these tests are
-    // safe in sources that never include the component or collection headers.
+    // A base that is incomplete here cannot be T's base, so these tests also hold in sources
+    // that never include the component or collection headers.
     if constexpr (std::is_base_of_v<TComponent, T> && requires(TComponent* owner) { new T(owner); })
         info.NewComponent = [](TComponent* owner) -> TComponent* { return new T(owner); };
     if constexpr (std::is_base_of_v<TCollectionItem, T> && requires(TCollection* c) { new T(c); })
