@@ -1,3 +1,4 @@
+// TPersistent's assignment protocol and the platform's assignment error.
 #include "platform/classes/Persistent.h"
 
 #include "platform/rtl/Exception.h"

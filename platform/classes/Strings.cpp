@@ -22,19 +22,6 @@ constexpr char NameValueSeparator = '=';
 constexpr char Delimiter = ',';
 constexpr char QuoteChar = '"';
 
-char FoldCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Byte order after folding a-z to A-Z; <0, 0 or >0.
-int CompareFolded(std::string_view a, std::string_view b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto x = static_cast<unsigned char>(FoldCase(a[i]));
-        const auto y = static_cast<unsigned char>(FoldCase(b[i]));
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
-}
-
 // Blanks and control characters end an unquoted item of a comma text.
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
@@ -257,7 +244,7 @@ void TStrings::EndUpdate() {
 
 void TStrings::SetUpdateState(bool) {}
 
-int TStrings::CompareStrings(const std::string& a, const std::string& b) const { return CompareFolded(a, b); }
+int TStrings::CompareStrings(const std::string& a, const std::string& b) const { return CompareText(a, b); }
 
 void TStrings::SaveToStream(TStream& stream) const {
     const std::string text = Text();

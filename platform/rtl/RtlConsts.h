@@ -17,5 +17,16 @@ inline constexpr const char* SFCreateError = "Cannot create file %s";
 inline constexpr const char* SFOpenError = "Cannot open file %s";
 inline constexpr const char* SReadError = "Stream read error";
 inline constexpr const char* SWriteError = "Stream write error";
+// The class library: published properties, the class registry, components.
+inline constexpr const char* SUnknownProperty = "Unknown property: '%s'";
+inline constexpr const char* SReadOnlyProperty = "Property is read-only";
+inline constexpr const char* SInvalidPropertyType = "Invalid property type: %s";
+inline constexpr const char* SInvalidPropertyValue = "Invalid property value";
+inline constexpr const char* SInvalidPropertyElement = "Invalid property element: %s";
+inline constexpr const char* SClassNotFound = "Class %s not found";
+inline constexpr const char* SDuplicateClass = "A class named %s already exists";
+inline constexpr const char* SDuplicateName = "A component named %s already exists";
+inline constexpr const char* SInvalidName = "'%s' is not a valid component name";
+inline constexpr const char* SOwnerCycle = "A component cannot own itself or one of its owners";
 
 }  // namespace platform::rtlconsts

@@ -86,11 +86,16 @@ using enum TFloatFormat;
 
 // General format with 15 significant digits, no thousands separator.
 std::string FloatToStr(double value);
+// `precision` significant digits (clamped to 1..18); `digits` is the minimum number of exponent
+// digits for ffGeneral and ffExponent (0..4), the number of decimals for the others (0..18).
+// Rounds half away from zero; NaN and infinities give "NAN", "INF" and "-INF".
 std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits);
 // Shortest form with up to four decimals, no symbol, no grouping.
 std::string CurrToStr(Currency value);
 // The platform's picture format ("0", "#", ".", ",", "E+", quoted literals, ";" sections),
-// rounding half away from zero; an empty format behaves like FloatToStr.
+// rounding half away from zero; an empty format behaves like FloatToStr. Sections are
+// positive;negative;zero, an empty one uses the first, a value that rounds to zero uses the zero
+// section when there is one, and the first section shows a negative value with a leading "-".
 std::string FormatFloat(std::string_view format, double value);
 
 // Removes every leading and trailing character up to and including the blank (control
