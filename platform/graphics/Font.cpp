@@ -2,11 +2,24 @@
 // from it, so that a height set by a form file survives a round trip through Size.
 #include "platform/graphics/Font.h"
 
+#include "platform/classes/TypInfo.h"
 #include "platform/graphics/GraphicsUtil_p.h"
 
 namespace platform {
 
-PLATFORM_IMPLEMENT_CLASS(TFont, TGraphicsObject)
+PLATFORM_IMPLEMENT_ENUM(TFontStyle, "fsBold", "fsItalic", "fsUnderline", "fsStrikeOut")
+PLATFORM_IMPLEMENT_ENUM(TFontPitch, "fpDefault", "fpVariable", "fpFixed")
+
+PLATFORM_IMPLEMENT_PUBLISHED(TFont, TGraphicsObject, p) {
+    p.Integer("Charset", &TFont::Charset, &TFont::SetCharset);
+    p.Integer("Color", &TFont::Color, &TFont::SetColor);
+    p.Integer("Height", &TFont::Height, &TFont::SetHeight);
+    p.String("Name", &TFont::Name, &TFont::SetName);
+    p.Enum("Pitch", &TFont::Pitch, &TFont::SetPitch, fpDefault);
+    // Height carries the size in a form file.
+    p.Integer("Size", &TFont::Size, &TFont::SetSize).Stored(false);
+    p.Set("Style", &TFont::Style, &TFont::SetStyle);
+}
 
 using graphics_util::MulDiv;
 

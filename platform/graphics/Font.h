@@ -2,6 +2,7 @@
 // colour, character set, style and pitch, with a change event so that the canvas or control
 // that owns a font can react. Sizes are taken at a fixed 96 pixels per inch, so Size 8 is
 // Height -11; a negative height is the character height, a positive one the cell height.
+// Published: Charset, Color, Height, Name, Pitch, Size (not stored: Height carries it), Style.
 #pragma once
 
 #include <cstdint>
@@ -9,31 +10,19 @@
 
 #include "platform/graphics/Color.h"
 #include "platform/graphics/GraphicsObject.h"
-#include <initializer_list>
+#include "platform/rtl/Set.h"
 
 namespace platform {
 
 enum class TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using enum TFontStyle;
+PLATFORM_DECLARE_ENUM(TFontStyle);
 // fsBold is bit 1, fsItalic 2, fsUnderline 4, fsStrikeOut 8.
-// TEMP until the platform's set type lands.
-class TFontStyles {
-public:
-    constexpr TFontStyles() = default;
-    constexpr TFontStyles(std::initializer_list<TFontStyle> elements) {
-        for (TFontStyle e : elements) FMask = static_cast<std::uint8_t>(FMask | (1u << static_cast<int>(e)));
-    }
-    static constexpr TFontStyles FromMask(std::uint8_t mask) { TFontStyles s; s.FMask = mask; return s; }
-    constexpr std::uint8_t Mask() const { return FMask; }
-    constexpr bool Empty() const { return FMask == 0; }
-    constexpr bool Contains(TFontStyle e) const { return (FMask & (1u << static_cast<int>(e))) != 0; }
-    friend constexpr bool operator==(TFontStyles a, TFontStyles b) = default;
-private:
-    std::uint8_t FMask = 0;
-};
+using TFontStyles = TSet<TFontStyle, std::uint8_t>;
 
 enum class TFontPitch { fpDefault, fpVariable, fpFixed };
 using enum TFontPitch;
+PLATFORM_DECLARE_ENUM(TFontPitch);
 
 using TFontCharset = std::uint8_t;
 inline constexpr TFontCharset DEFAULT_CHARSET = 1;

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "platform/classes/Persistent.h"
-#include "platform/classes/Strings.h"
 #include "platform/rtl/Exception.h"
 
 namespace platform {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "platform/classes/Persistent.h"
-#include "platform/classes/Strings.h"
 #include "platform/graphics/Color.h"
 
 namespace platform {

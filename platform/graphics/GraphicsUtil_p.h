@@ -32,8 +32,12 @@ inline std::uint32_t U32(std::string_view data, std::size_t offset) {
     return U16(data, offset) | static_cast<std::uint32_t>(U16(data, offset + 2)) << 16;
 }
 
-inline std::int16_t I16(std::string_view data, std::size_t offset) { return static_cast<std::int16_t>(U16(data, offset)); }
+inline std::int16_t I16(std::string_view data, std::size_t offset) {
+    return static_cast<std::int16_t>(U16(data, offset));
+}
 
-inline std::int32_t I32(std::string_view data, std::size_t offset) { return static_cast<std::int32_t>(U32(data, offset)); }
+inline std::int32_t I32(std::string_view data, std::size_t offset) {
+    return static_cast<std::int32_t>(U32(data, offset));
+}
 
 }  // namespace platform::graphics_util

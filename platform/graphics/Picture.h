@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "platform/classes/Persistent.h"
-#include "platform/classes/Strings.h"
 
 namespace platform {
 

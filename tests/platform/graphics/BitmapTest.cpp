@@ -9,6 +9,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Picture.h"
 #include "tests/platform/graphics/GraphicFixtures.h"
+#include "tests/support/Expect.h"
 
 using namespace platform;
 
@@ -28,14 +29,11 @@ std::uint32_t U32At(const std::string& data, std::size_t offset) {
 
 // The message of the EInvalidGraphic that loading `data` raises, or "" when it loads.
 std::string LoadError(const std::string& data) {
-    TBitmap bitmap;
-    TStringStream stream(data);
-    try {
+    return testsupport::MessageOf<EInvalidGraphic>([&] {
+        TBitmap bitmap;
+        TStringStream stream(data);
         bitmap.LoadFromStream(stream);
-    } catch (const EInvalidGraphic& e) {
-        return e.what();
-    }
-    return "";
+    });
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "platform/classes/TypInfo.h"
 #include "platform/rtl/Exception.h"
 
 using namespace platform;
@@ -84,4 +87,21 @@ TEST(Font, AssignCopiesEverySettingWithOneChange) {
     } catch (const EConvertError& e) {
         EXPECT_STREQ(e.what(), "Cannot assign a TBrush to a TFont");
     }
+}
+
+TEST(Font, PublishesItsSettingsInThePlatformsOrder) {
+    TFont font;
+    std::string names;
+    for (const TPropInfo* prop : GetPropList(&font)) names += prop->Name + " ";
+    EXPECT_EQ(names, "Charset Color Height Name Pitch Size Style ");
+    EXPECT_FALSE(IsStoredProp(&font, "Size"));  // Height carries it
+    EXPECT_EQ(GetPropInfo(&font, "Pitch")->Default, 0);
+
+    SetOrdProp(&font, "Style", 1 | 4);
+    EXPECT_EQ(font.Style(), (TFontStyles{fsBold, fsUnderline}));
+    SetEnumProp(&font, "Pitch", "fpFixed");
+    EXPECT_EQ(font.Pitch(), fpFixed);
+    SetOrdProp(&font, "Size", 10);
+    EXPECT_EQ(GetOrdProp(&font, "Height"), -13);
+    EXPECT_EQ(GetOrdProp(&font, "Color"), clWindowText);
 }

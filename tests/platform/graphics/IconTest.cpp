@@ -7,6 +7,7 @@
 
 #include "platform/classes/Stream.h"
 #include "tests/platform/graphics/GraphicFixtures.h"
+#include "tests/support/Expect.h"
 
 using namespace platform;
 
@@ -32,11 +33,9 @@ TEST(Icon, InvalidDataRaises) {
     for (const std::string& data : rows) {
         TIcon icon;
         TStringStream stream(data);
-        try {
-            icon.LoadFromStream(stream);
-            ADD_FAILURE() << "loaded " << data.size() << " bytes";
-        } catch (const EInvalidGraphic& e) {
-            EXPECT_STREQ(e.what(), "Icon image is not valid");
-        }
+        EXPECT_EQ(testsupport::MessageOf<EInvalidGraphic>([&] { icon.LoadFromStream(stream); }),
+                  "Icon image is not valid")
+            << data.size() << " bytes";
+        EXPECT_TRUE(icon.Empty());
     }
 }

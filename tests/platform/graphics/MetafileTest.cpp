@@ -8,6 +8,7 @@
 
 #include "platform/classes/Stream.h"
 #include "tests/platform/graphics/GraphicFixtures.h"
+#include "tests/support/Expect.h"
 
 using namespace platform;
 namespace fx = graphicsfixtures;
@@ -50,12 +51,9 @@ TEST(Metafile, InvalidDataRaises) {
     for (const std::string& data : rows) {
         TMetafile metafile;
         TStringStream stream(data);
-        try {
-            metafile.LoadFromStream(stream);
-            ADD_FAILURE() << "loaded " << data.size() << " bytes";
-        } catch (const EInvalidGraphic& e) {
-            EXPECT_STREQ(e.what(), "Metafile is not valid");
-        }
+        EXPECT_EQ(testsupport::MessageOf<EInvalidGraphic>([&] { metafile.LoadFromStream(stream); }),
+                  "Metafile is not valid")
+            << data.size() << " bytes";
         EXPECT_TRUE(metafile.Empty());
     }
 }

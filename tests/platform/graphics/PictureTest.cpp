@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/classes/Stream.h"
@@ -15,6 +16,7 @@
 #include "platform/graphics/Icon.h"
 #include "platform/graphics/Metafile.h"
 #include "tests/platform/graphics/GraphicFixtures.h"
+#include "tests/support/Expect.h"
 
 using namespace platform;
 namespace fx = graphicsfixtures;
@@ -30,14 +32,8 @@ std::string SmallBmp() {
 }
 
 // The message of the EInvalidGraphic that `action` raises, or "" when none.
-template <class F>
-std::string GraphicError(F action) {
-    try {
-        action();
-    } catch (const EInvalidGraphic& e) {
-        return e.what();
-    }
-    return "";
+std::string GraphicError(const std::function<void()>& action) {
+    return testsupport::MessageOf<EInvalidGraphic>(action);
 }
 
 // A folder of the test's own under the temporary folder, removed afterwards.
@@ -52,6 +48,10 @@ protected:
     std::string PathOf(const std::string& name) const { return (FDir / name).string(); }
     void Write(const std::string& name, const std::string& data) const {
         std::ofstream(PathOf(name), std::ios::binary) << data;
+    }
+    std::string Read(const std::string& name) const {
+        std::ifstream file(PathOf(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
     }
 
 private:
@@ -142,16 +142,20 @@ TEST_F(PictureFiles, LoadFromFileByExtension) {
         int width;
     };
     const Row rows[] = {
-        {"small.BMP", "TBitmap", 3}, {"vector.emf", "TMetafile", 96}, {"old.wmf", "TMetafile", 96}, {"app.ico", "TIcon", 48}};
+        {"small.BMP", "TBitmap", 3},
+        {"vector.emf", "TMetafile", 96},
+        {"old.wmf", "TMetafile", 96},
+        {"app.ico", "TIcon", 48},
+    };
     for (const Row& row : rows) {
         TPicture picture;
         picture.LoadFromFile(PathOf(row.file));
         ASSERT_NE(picture.Graphic(), nullptr) << row.file;
         EXPECT_EQ(picture.Graphic()->ClassName(), row.className) << row.file;
         EXPECT_EQ(picture.Width(), row.width) << row.file;
-        picture.SaveToFile(PathOf(std::string("copy-") + row.file));
-        std::ifstream original(PathOf(row.file), std::ios::binary), copy(PathOf(std::string("copy-") + row.file), std::ios::binary);
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), std::string(std::istreambuf_iterator<char>(original), {}));
+        const std::string copy = std::string("copy-") + row.file;
+        picture.SaveToFile(PathOf(copy));
+        EXPECT_EQ(Read(copy), Read(row.file)) << row.file;
     }
 }
 
@@ -161,9 +165,27 @@ TEST_F(PictureFiles, UnknownExtensionOrWrongContentKeepsTheGraphic) {
     Write("icon.bmp", fx::Icon(16, 16));
     TPicture picture;
     picture.LoadFromBytes(fx::Icon(16, 16));
-    EXPECT_EQ(GraphicError([&] { picture.LoadFromFile(PathOf("picture.xyz")); }), "Unknown picture file extension (.xyz)");
+    EXPECT_EQ(GraphicError([&] { picture.LoadFromFile(PathOf("picture.xyz")); }),
+              "Unknown picture file extension (.xyz)");
     EXPECT_EQ(GraphicError([&] { picture.LoadFromFile(PathOf("noext")); }), "Unknown picture file extension (.)");
     EXPECT_EQ(GraphicError([&] { picture.LoadFromFile(PathOf("icon.bmp")); }), "Bitmap image is not valid");
     EXPECT_THROW(picture.LoadFromFile(PathOf("missing.bmp")), EFOpenError);
     EXPECT_EQ(picture.Graphic()->ClassName(), "TIcon");
+}
+
+TEST_F(PictureFiles, SaveReplacesTheTargetOnlyWhenComplete) {
+    TPicture picture;
+    picture.Bitmap()->SetSize(2, 2);
+    const std::string missing = PathOf("no-such-folder/out.bmp");
+    EXPECT_EQ(testsupport::ErrorOf([&] { picture.SaveToFile(missing); }),
+              "EFCreateError: Cannot create file " + missing);
+
+    Write("out.bmp", "old content");
+    picture.SaveToFile(PathOf("out.bmp"));
+    TPicture loaded;
+    loaded.LoadFromFile(PathOf("out.bmp"));
+    EXPECT_EQ(loaded.Width(), 2);
+    // Only the files the test wrote are left: no temporary file beside the target.
+    const auto files = std::distance(std::filesystem::directory_iterator(PathOf("")), {});
+    EXPECT_EQ(files, 1);
 }
