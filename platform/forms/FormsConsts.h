@@ -1,0 +1,29 @@
+// The message texts and captions of the windows layer, each kept once. Texts with %s are
+// Format patterns.
+#pragma once
+
+namespace platform::formsconsts {
+
+inline constexpr const char* SControlParentSetToSelf = "A control cannot have itself as its parent";
+inline constexpr const char* SCannotShowModal = "Cannot make a visible window modal";
+
+// The captions of the message boxes by type.
+inline constexpr const char* SMsgDlgWarning = "Warning";
+inline constexpr const char* SMsgDlgError = "Error";
+inline constexpr const char* SMsgDlgInformation = "Information";
+inline constexpr const char* SMsgDlgConfirm = "Confirm";
+
+// The captions of the message boxes' buttons.
+inline constexpr const char* SMsgDlgYes = "&Yes";
+inline constexpr const char* SMsgDlgNo = "&No";
+inline constexpr const char* SMsgDlgOK = "OK";
+inline constexpr const char* SMsgDlgCancel = "Cancel";
+inline constexpr const char* SMsgDlgAbort = "&Abort";
+inline constexpr const char* SMsgDlgRetry = "&Retry";
+inline constexpr const char* SMsgDlgIgnore = "&Ignore";
+inline constexpr const char* SMsgDlgAll = "&All";
+inline constexpr const char* SMsgDlgNoToAll = "N&o to All";
+inline constexpr const char* SMsgDlgYesToAll = "Yes to &All";
+inline constexpr const char* SMsgDlgHelp = "&Help";
+
+}  // namespace platform::formsconsts
