@@ -151,7 +151,8 @@ P ArgAs(const DispArg& arg) {
     else if constexpr (IsSharedPtr<P>::value)
         return arg.Object<typename IsSharedPtr<P>::Element>();
     else
-        static_assert(!sizeof(P), "a setter takes bool, an integer, a floating type, std::string, Variant or std::shared_ptr");
+        static_assert(!sizeof(P), "a setter takes bool, an integer, a floating type, std::string, Variant "
+                                  "or std::shared_ptr");
 }
 
 // Calls `fn` and gives its result as a Variant (Empty for void).

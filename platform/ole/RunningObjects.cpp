@@ -24,9 +24,11 @@ struct RunningTable {
     }
 };
 
+// Never destroyed: an application held by a program's global may revoke itself from its
+// destructor after every function-local static has gone.
 RunningTable& Running() {
-    static RunningTable table;
-    return table;
+    static RunningTable* const table = new RunningTable;
+    return *table;
 }
 
 }  // namespace

@@ -61,7 +61,9 @@ TEST_F(AutomationObjectTest, MethodsTakePositionalNamedAndOptionalArguments) {
         {"positional then named", [](const OleVariant& d) { return d.Call("Add", {"A", Named("Visible", false)}); }, 1,
          false},
         {"named in any order",
-         [](const OleVariant& d) { return d.Call("Add", {Named("Visible", false), Named("Pages", 2), Named("Title", "A")}); },
+         [](const OleVariant& d) {
+             return d.Call("Add", {Named("Visible", false), Named("Pages", 2), Named("Title", "A")});
+         },
          2, false},
         {"string converted to integer", [](const OleVariant& d) { return d.Call("Add", {"A", "12"}); }, 12, true},
         {"called as a get", [](const OleVariant& d) { return d.Get("Add", {"A", 5}); }, 5, true},
@@ -116,7 +118,8 @@ TEST_F(AutomationObjectTest, EveryFaultRaisesThePlatformsErrorWithItsCode) {
          SysError(DISP_E_PARAMNOTOPTIONAL, "Parameter not optional.")},
         {"required argument left out by names", [&] { documents.Call("Add", {Named("Pages", 2)}); },
          SysError(DISP_E_PARAMNOTOPTIONAL, "Parameter not optional.")},
-        {"put without an index", [&] { app.Put("Cell", 1); }, SysError(DISP_E_PARAMNOTOPTIONAL, "Parameter not optional.")},
+        {"put without an index", [&] { app.Put("Cell", 1); },
+         SysError(DISP_E_PARAMNOTOPTIONAL, "Parameter not optional.")},
         {"unknown argument name", [&] { documents.Call("Add", {"A", Named("Colour", 1)}); },
          SysError(DISP_E_UNKNOWNNAME, "Unknown name.")},
         {"text for an integer", [&] { app.Get("Cell", {"abc", 1}); }, SysError(DISP_E_TYPEMISMATCH, "Type mismatch.")},

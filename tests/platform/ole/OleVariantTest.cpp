@@ -23,7 +23,9 @@ class TRecorder : public IDispatch {
 public:
     bool Invoke(std::string_view name, TDispatchKind kind, const TDispParams& params, Variant& result) override {
         if (name == "Missing") return false;
-        std::string call = kind == TDispatchKind::Method ? "Call " : kind == TDispatchKind::PropertyGet ? "Get " : "Put ";
+        std::string call = kind == TDispatchKind::Method        ? "Call "
+                           : kind == TDispatchKind::PropertyGet ? "Get "
+                                                                : "Put ";
         call += std::string(name) + "(";
         for (std::size_t i = 0; i < params.Count; ++i) {
             if (i > 0) call += ", ";
@@ -66,7 +68,8 @@ TEST(OleVariant, TakesMoreArgumentsThanFitOnTheStack) {
     const auto recorder = std::make_shared<TRecorder>();
     const OleVariant object{std::shared_ptr<IDispatch>(recorder)};
     object.Call("Many", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, Named("Last", 20)});
-    EXPECT_EQ(recorder->Calls.at(0), "Call Many(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, Last:=20)");
+    EXPECT_EQ(recorder->Calls.at(0),
+              "Call Many(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, Last:=20)");
 }
 
 TEST(OleVariant, ResultsChainAndAreVariants) {

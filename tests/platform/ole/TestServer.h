@@ -1,8 +1,9 @@
 // A small automation server for the tests: "Test.Application" with a Documents collection
 // (Count, Item(Index), Add(Title, [Pages], [Visible]), IndexOf(Document)), documents that know
 // their application, Cell(Row, Column) cells (read and assigned) that carry a nested Font, a
-// Visible property, a read-only Name, a write-only StatusBar and Quit. The application records itself as running while it lives
-// and until its Quit. The objects are reached by the tests only through automation.
+// Visible property, a read-only Name, a write-only StatusBar and Quit. The application records
+// itself as running while it lives and until its Quit. The tests reach the objects only
+// through automation.
 #pragma once
 
 #include <map>
