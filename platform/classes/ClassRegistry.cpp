@@ -5,6 +5,7 @@
 
 #include "platform/classes/Collection.h"
 #include "platform/classes/Component.h"
+#include "platform/classes/Strings.h"
 #include "platform/rtl/RtlConsts.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -35,7 +36,7 @@ void RegisterClasses(std::initializer_list<TClass> classes) {
 
 void RegisterPlatformClasses() {
     RegisterClasses({TPersistent::StaticClass(), TComponent::StaticClass(), TCollection::StaticClass(),
-                     TCollectionItem::StaticClass()});
+                     TCollectionItem::StaticClass(), TStrings::StaticClass(), TStringList::StaticClass()});
 }
 
 TClass GetClass(std::string_view name) {

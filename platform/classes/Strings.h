@@ -16,9 +16,6 @@ namespace platform {
 
 class TStream;
 
-// An event that only names its sender.
-using TNotifyEvent = std::function<void(TObject* sender)>;
-
 class TStrings : public TPersistent {
     PLATFORM_CLASS(TStrings, TPersistent)
 public:
