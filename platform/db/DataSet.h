@@ -26,7 +26,7 @@
 
 #include "platform/classes/Component.h"
 #include "platform/classes/Stream.h"
-#include "platform/db/DatabaseError.h"
+#include "platform/db/DBError.h"
 #include "platform/db/Field.h"
 #include "platform/db/FieldDefs.h"
 #include "platform/db/FieldType.h"
@@ -155,12 +155,17 @@ private:
     friend class TField;
     friend class TDataSource;
 
+    // The transitions drawn above; OpenCursor leaves nothing open or made when it raises.
     void OpenCursor();
     void CloseCursor();
+    // One default field per definition, owned by this dataset; raises EDatabaseError "<name>:
+    // Field '<field>' is of an unknown type" for a type without a field class.
     void CreateDefaultFields();
+    // Gives each persistent field the number of its definition, or raises as Open says.
     void BindFields();
     // Frees default fields, unbinds persistent ones.
     void ReleaseFields();
+    // Makes record `index` (clamped) current; without records, none is, and Bof and Eof are set.
     void SetCurrent(int index);
     // The current record's value for `field`; Null while closed or without records.
     Variant FieldValue(const TField& field) const;

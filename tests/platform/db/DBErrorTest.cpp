@@ -1,5 +1,5 @@
 // Database errors name the component at fault when it has a name.
-#include "platform/db/DatabaseError.h"
+#include "platform/db/DBError.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 using namespace platform;
 
-TEST(DatabaseError, PrefixesTheComponentsNameWhenItHasOne) {
+TEST(DBError, PrefixesTheComponentsNameWhenItHasOne) {
     TComponent component(nullptr);
     EXPECT_EQ(Raised<EDatabaseError>([&] { DatabaseError("Boom", &component); }), "Boom");
     EXPECT_EQ(Raised<EDatabaseError>([&] { DatabaseError("Boom"); }), "Boom");

@@ -1,6 +1,7 @@
-// EDatabaseError, the error family of the data layer, and the routine that raises it with the
-// platform's habit of naming the component at fault: "<name>: <message>" when the component
-// has a name, the bare message otherwise.
+// The error of the data-access layer: every fault of a dataset, a field or a table file is an
+// EDatabaseError carrying its text. DatabaseError raises it the platform's way, naming the
+// component at fault: "<name>: <message>" when the component has a name, the bare message
+// otherwise.
 #pragma once
 
 #include <string>

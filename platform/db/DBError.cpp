@@ -1,5 +1,5 @@
 // Raising EDatabaseError with the component's name in front.
-#include "platform/db/DatabaseError.h"
+#include "platform/db/DBError.h"
 
 #include "platform/classes/Component.h"
 
