@@ -104,7 +104,12 @@ private:
             ++FPos;
         } else {
             const unsigned char u = static_cast<unsigned char>(c);
-            const std::string shown = u > ' ' && u < 0x7F ? std::string{'\'', c, '\''} : "#" + std::to_string(u);
+            // Appended, not joined with +, which GCC 12's optimiser misreads as an overlapping copy.
+            std::string shown;
+            if (u > ' ' && u < 0x7F)
+                shown.append(1, '\'').append(1, c).append(1, '\'');
+            else
+                shown.append("#").append(std::to_string(u));
             Error(Format(SInvalidCharacter, {shown}));
         }
     }

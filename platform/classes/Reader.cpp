@@ -307,7 +307,7 @@ void TReader::BindEvent(TObject* obj, const TPropInfo* prop, const std::string& 
 }
 
 TComponent* TReader::EndRead() {
-    if (FRoot == nullptr) {
+    if (FRoot == nullptr || FEnded) {
         FEnded = true;
         return nullptr;
     }

@@ -49,8 +49,9 @@ public:
     // names the text in errors found before its first object.
     void ReadText(std::string_view text, std::string_view sourceName = {});
     // Resolves the references, binds the root's fields, calls Loaded in reading order and
-    // returns the root (null when no text was read). A field naming no component, or one of
-    // another class, fails; so does a reference naming no component of the root (nor the root).
+    // returns the root (null when no text was read); a second call only returns it. A field
+    // naming no component, or one of another class, fails; so does a reference naming no
+    // component of the root (nor the root).
     TComponent* EndRead();
 
     TComponent* Root() const { return FRoot; }

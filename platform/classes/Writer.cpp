@@ -25,7 +25,15 @@ constexpr std::size_t LineLength = 64;   // characters of a string per line
 constexpr std::int64_t BytesPerLine = 32;
 constexpr const char* SInvalidUtf8 = "Invalid UTF-8 text";
 
-std::string Indent(int level) { return std::string(static_cast<std::size_t>(level) * 2, ' '); }
+// Appends `level` steps of indentation. (Here and below text is appended piece by piece rather
+// than joined with +, which GCC 12's optimiser misreads as an overlapping copy.)
+void AppendIndent(std::string& out, int level) { out.append(static_cast<std::size_t>(level) * 2, ' '); }
+
+std::string CharCode(std::uint32_t code) {
+    std::string text = "#";
+    text += std::to_string(code);
+    return text;
+}
 
 bool IsPrintable(char32_t c) { return c >= 0x20 && c < 0x7F; }
 
@@ -36,29 +44,36 @@ std::string FloatText(double value) {
     char buffer[64];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     const std::string_view s(buffer, static_cast<std::size_t>(end - buffer));
-    std::string sign;
+    const std::size_t e = s.find('e');
+    std::string text;
     std::string digits;
-    std::size_t i = 0;
-    if (s[0] == '-') sign = "-", i = 1;
-    for (; i < s.size() && s[i] != 'e'; ++i)
-        if (s[i] != '.') digits += s[i];
-    const int exponent = std::atoi(std::string(s.substr(i + 1)).c_str());
-    if (exponent >= -4 && exponent <= 14) {
-        if (exponent < 0) return sign + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-        const auto whole = static_cast<std::size_t>(exponent) + 1;
-        if (digits.size() <= whole) return sign + digits + std::string(whole - digits.size(), '0');
-        return sign + digits.substr(0, whole) + "." + digits.substr(whole);
+    for (std::size_t i = 0; i < e; ++i) {
+        if (s[i] == '-') text += '-';
+        else if (s[i] != '.') digits += s[i];
     }
-    std::string text = sign + digits.substr(0, 1);
-    if (digits.size() > 1) text += "." + digits.substr(1);
-    return text + "E" + std::to_string(exponent);
+    const int exponent = std::atoi(std::string(s.substr(e + 1)).c_str());
+    if (exponent >= -4 && exponent < 0) {
+        text.append("0.").append(static_cast<std::size_t>(-exponent - 1), '0').append(digits);
+    } else if (exponent >= 0 && exponent <= 14) {
+        const auto whole = static_cast<std::size_t>(exponent) + 1;
+        if (digits.size() <= whole) {
+            text.append(digits).append(whole - digits.size(), '0');
+        } else {
+            text.append(digits, 0, whole).append(".").append(digits, whole);
+        }
+    } else {
+        text.append(digits, 0, 1);
+        if (digits.size() > 1) text.append(".").append(digits, 1);
+        text.append("E").append(std::to_string(exponent));
+    }
+    return text;
 }
 
 std::string CharText(std::int64_t ordinal) {
     const auto c = static_cast<char32_t>(ordinal);
     if (c == '\'') return "''''";
     if (IsPrintable(c)) return std::string{'\'', static_cast<char>(c), '\''};
-    return "#" + std::to_string(ordinal);
+    return CharCode(static_cast<std::uint32_t>(ordinal));
 }
 
 std::string SetText(const TTypeInfo* setType, std::int64_t mask) {
@@ -81,10 +96,14 @@ void TWriter::WriteRootComponent(TComponent* root) {
 void TWriter::WriteComponent(TComponent* component, int level, const std::string& parentPath) {
     const std::string& name = component->Name();
     const std::string path = (parentPath.empty() ? "" : parentPath + ".") + (name.empty() ? component->ClassName() : name);
-    FOut += Indent(level) + "object " + (name.empty() ? "" : name + ": ") + component->ClassName() + "\n";
+    AppendIndent(FOut, level);
+    FOut += "object ";
+    if (!name.empty()) FOut.append(name).append(": ");
+    FOut.append(component->ClassName()).append("\n");
     WriteProperties(component, "", level + 1, path);
     component->GetChildren([&](TComponent* child) { WriteComponent(child, level + 1, path); }, FRoot);
-    FOut += Indent(level) + "end\n";
+    AppendIndent(FOut, level);
+    FOut += "end\n";
 }
 
 void TWriter::WriteProperties(TObject* obj, const std::string& prefix, int level, const std::string& objectPath) {
@@ -184,9 +203,11 @@ void TWriter::WriteProperty(TObject* obj, const TPropInfo* prop, const std::stri
 void TWriter::WriteCollection(TCollection* collection, int level, const std::string& path) {
     FOut += '<';
     for (int i = 0; i < collection->Count(); ++i) {
-        FOut += "\n" + Indent(level + 1) + "item\n";
+        NewLine(level + 1);
+        FOut += "item\n";
         WriteProperties(collection->Items(i), "", level + 2, path + "[" + std::to_string(i) + "]");
-        FOut += Indent(level + 1) + "end";
+        AppendIndent(FOut, level + 1);
+        FOut += "end";
     }
     FOut += '>';
 }
@@ -234,14 +255,18 @@ void TWriter::DefineBinaryProperty(std::string_view name, const std::function<vo
 void TWriter::BeginProperty(const std::string& name, int level) {
     FLevel = level;
     FListDepth = 0;
-    FOut += Indent(level) + name + " = ";
+    AppendIndent(FOut, level);
+    FOut.append(name).append(" = ");
 }
 
 void TWriter::BeginValue() {
     if (FListDepth > 0) NewLine(FLevel + FListDepth);
 }
 
-void TWriter::NewLine(int level) { FOut += "\n" + Indent(level); }
+void TWriter::NewLine(int level) {
+    FOut += '\n';
+    AppendIndent(FOut, level);
+}
 
 void TWriter::WriteListBegin() {
     BeginValue();
@@ -288,7 +313,7 @@ void TWriter::WriteString(std::string_view value) {
             FOut += c == '\'' ? "''" : std::string(1, static_cast<char>(c));
         } else {
             closeQuote();
-            FOut += "#" + std::to_string(static_cast<std::uint32_t>(c));
+            FOut += CharCode(static_cast<std::uint32_t>(c));
         }
     }
     closeQuote();
@@ -316,7 +341,9 @@ void TWriter::WriteIdent(std::string_view ident) {
 }
 
 void TWriter::Error(std::string_view reason) const {
-    throw EFilerError("Error writing " + FPath + ": " + std::string(reason));
+    std::string message = "Error writing ";
+    message.append(FPath).append(": ").append(reason);
+    throw EFilerError(message);
 }
 
 std::string WriteComponentText(TComponent* root) {

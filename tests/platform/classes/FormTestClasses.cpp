@@ -6,7 +6,9 @@
 
 #include "platform/classes/ClassRegistry.h"
 #include "platform/classes/Filer.h"
+#include "platform/classes/Reader.h"
 #include "platform/classes/Stream.h"
+#include "platform/classes/Writer.h"
 #include "platform/rtl/SysUtils.h"
 
 using namespace platform;
@@ -62,6 +64,36 @@ PLATFORM_IMPLEMENT_PUBLISHED(TFtFormats, TPersistent, p) {
     p.Char("DateSeparator", &TFtFormats::DateSeparator, &TFtFormats::SetDateSeparator, '/');
     p.Integer("Decimals", &TFtFormats::Decimals, &TFtFormats::SetDecimals, 2);
     p.String("Prefix", &TFtFormats::Prefix, &TFtFormats::SetPrefix);
+}
+
+void TFtFormats::DefineProperties(TFiler& filer) {
+    TPersistent::DefineProperties(filer);
+    filer.DefineProperty(
+        "Extra",
+        [this](TReader& r) {
+            r.ReadListBegin();
+            Extra.Number = r.ReadInteger();
+            Extra.Scale = r.ReadFloat();
+            Extra.Flag = r.ReadBoolean();
+            Extra.Unit = r.ReadIdent();
+            r.ReadListBegin();
+            Extra.Inner = r.ReadInteger();
+            r.ReadListEnd();
+            r.ReadListEnd();
+            Extra.Kept = true;
+        },
+        [this](TWriter& w) {
+            w.WriteListBegin();
+            w.WriteInteger(Extra.Number);
+            w.WriteFloat(Extra.Scale);
+            w.WriteBoolean(Extra.Flag);
+            w.WriteIdent(Extra.Unit);
+            w.WriteListBegin();
+            w.WriteInteger(Extra.Inner);
+            w.WriteListEnd();
+            w.WriteListEnd();
+        },
+        Extra.Kept);
 }
 
 PLATFORM_IMPLEMENT_CLASS(TFtGlyph, TPersistent)

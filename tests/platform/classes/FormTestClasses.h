@@ -40,16 +40,30 @@ using TFtCountEvent = std::function<void(platform::TObject* Sender, int& Count)>
 
 std::vector<std::string>& LoadLog();
 
-// Publishes a char (default '/'), an integer (default 2) and a string.
+// Publishes a char (default '/'), an integer (default 2) and a string, and keeps Extra as a
+// defined property: a list of an integer, a float, a boolean, an identifier and a list.
 class TFtFormats : public platform::TPersistent {
     PLATFORM_CLASS(TFtFormats, platform::TPersistent)
 public:
+    struct TExtra {
+        bool Kept = false;  // written only when set
+        std::int64_t Number = 0;
+        double Scale = 0;
+        bool Flag = false;
+        std::string Unit;
+        std::int64_t Inner = 0;
+    };
+    TExtra Extra;
+
     char DateSeparator() const { return FDateSeparator; }
     void SetDateSeparator(char value) { FDateSeparator = value; }
     int Decimals() const { return FDecimals; }
     void SetDecimals(int value) { FDecimals = value; }
     const std::string& Prefix() const { return FPrefix; }
     void SetPrefix(const std::string& value) { FPrefix = value; }
+
+protected:
+    void DefineProperties(platform::TFiler& filer) override;
 
 private:
     char FDateSeparator = '/';

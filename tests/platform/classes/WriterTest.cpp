@@ -160,6 +160,28 @@ TEST_F(Writer, LeavesOutDefaultsUnstoredAndReadOnlyPropertiesAndHandlersThatAreN
     }
 }
 
+TEST_F(Writer, DefinedPropertiesWriteTheirValuesAndReadThemBack) {
+    widget->DataFormats()->Extra = {true, -3, 2, true, "mm", 7};
+    const char* lines =
+        "    DataFormats.Extra = (\n"
+        "      -3\n"
+        "      2\n"
+        "      True\n"
+        "      mm\n"
+        "      (\n"
+        "        7))\n";
+    EXPECT_EQ(WidgetLines(), lines);
+    TFtForm read(nullptr);
+    ReadComponentText(WriteComponentText(&form), &read);
+    const TFtFormats::TExtra& extra = static_cast<TFtWidget*>(read.FindComponent("W"))->DataFormats()->Extra;
+    EXPECT_TRUE(extra.Kept);
+    EXPECT_EQ(extra.Number, -3);
+    EXPECT_EQ(extra.Scale, 2.0);  // an integer read as a float
+    EXPECT_TRUE(extra.Flag);
+    EXPECT_EQ(extra.Unit, "mm");
+    EXPECT_EQ(extra.Inner, 7);
+}
+
 TEST_F(Writer, ReferencesAndSubComponents) {
     TComponent other(nullptr);
     other.SetName("frmOther");
