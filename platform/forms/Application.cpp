@@ -20,13 +20,11 @@ PLATFORM_IMPLEMENT_CLASS(TApplication, TComponent)
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
 
 TApplication::~TApplication() {
-    // The forms go first, while the widget application they are shown by still exists.
     while (ComponentCount() > 0) {
         TComponent* component = Components(ComponentCount() - 1);
         if (auto* form = dynamic_cast<TCustomForm*>(component)) form->BeforeDestruction();
         delete component;
     }
-    if (FOwnsWidgetApplication) forms_qt::DestroyApplication();
 }
 
 void TApplication::Initialize() {
@@ -148,10 +146,9 @@ void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
 }
 
 TApplication* TApplicationObject::Get() const {
-    static TApplication application(nullptr);
-    static const bool owner = (application.FOwnsWidgetApplication = true);
-    (void)owner;
-    return &application;
+    // Never destroyed: see above.
+    static TApplication* const application = new TApplication(nullptr);
+    return application;
 }
 
 }  // namespace platform

@@ -6,9 +6,10 @@
 //
 // Program life: Initialize; CreateForm for each form (an error while a form is created shows
 // the error box and ends the program: Run then returns at once); Run shows the main form and
-// handles events until Terminate (the main form's Close calls it); the application object
-// frees its forms when the process ends. Run clears Terminated when it returns, so that the
-// same object can run again (tests do).
+// handles events until Terminate (the main form's Close calls it). Run clears Terminated when
+// it returns, so that the same object can run again (tests do). The program's application
+// object, with its forms and the widget application, lives until the process ends and goes
+// with it: the widget library cannot be torn down once main has returned.
 #pragma once
 
 #include <functional>
@@ -51,8 +52,7 @@ class TApplication : public TComponent {
 public:
     // The program has one, `Application`; another instance shares its widget application.
     explicit TApplication(TComponent* AOwner);
-    // Frees the forms it owns (each through BeforeDestruction), then the widget application
-    // when this is the program's application object.
+    // Frees the forms it owns, each through BeforeDestruction.
     ~TApplication() override;
 
     // Makes the widget application and registers the platform's classes; calling it again
@@ -103,18 +103,15 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
-    friend class TApplicationObject;
-
     TCustomForm* MakeForm(const std::function<TCustomForm*(TComponent*)>& make);
 
-    bool FOwnsWidgetApplication = false;  // set on the program's application object
     TCustomForm* FMainForm = nullptr;
     std::string FTitle;
     bool FTerminated = false;
     bool FRunning = false;
 };
 
-// The program's application object, made on first use and destroyed when the process ends:
+// The program's application object, made on first use and kept until the process ends:
 // Application->Run(), or `Application` where a TComponent* owner is wanted.
 class TApplicationObject {
 public:

@@ -18,12 +18,48 @@ namespace platform {
 
 PLATFORM_IMPLEMENT_ENUM(TAlign, "alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient")
 
+namespace {
+
+struct TCursorName {
+    TCursor Cursor;
+    const char* Name;
+};
+
+constexpr TCursorName CursorNames[] = {
+    {crDefault, "crDefault"}, {crArrow, "crArrow"}, {crHourGlass, "crHourGlass"}, {crHandPoint, "crHandPoint"}};
+
+bool IdentToCursor(std::string_view ident, std::int64_t& value) {
+    for (const TCursorName& entry : CursorNames)
+        if (SameText(ident, entry.Name)) {
+            value = entry.Cursor;
+            return true;
+        }
+    return false;
+}
+
+bool CursorToIdent(std::int64_t value, std::string& ident) {
+    for (const TCursorName& entry : CursorNames)
+        if (entry.Cursor == value) {
+            ident = entry.Name;
+            return true;
+        }
+    return false;
+}
+
+// Cursors are written by name in form files (Cursor = crHandPoint).
+const TTypeInfo* CursorTypeInfo() {
+    static const TTypeInfo info = MakeIntegerTypeInfo<TCursor>("TCursor", &IdentToCursor, &CursorToIdent);
+    return &info;
+}
+
+}  // namespace
+
 PLATFORM_IMPLEMENT_PUBLISHED(TControl, TComponent, p) {
     p.Integer("Left", &TControl::Left, &TControl::SetLeft);
     p.Integer("Top", &TControl::Top, &TControl::SetTop);
     p.Integer("Width", &TControl::Width, &TControl::SetWidth);
     p.Integer("Height", &TControl::Height, &TControl::SetHeight);
-    p.Integer("Cursor", &TControl::Cursor, &TControl::SetCursor, crDefault);
+    p.Integer("Cursor", CursorTypeInfo(), &TControl::Cursor, &TControl::SetCursor, crDefault);
 }
 
 PLATFORM_IMPLEMENT_CLASS(TGraphicControl, TControl)
@@ -177,6 +213,10 @@ void TControl::SetCaption(const std::string& value) {
     if (value == FCaption) return;
     FCaption = value;
     CaptionChanged();
+}
+
+void TControl::SetParentComponent(TComponent* parent) {
+    if (auto* windowed = dynamic_cast<TWinControl*>(parent)) SetParent(windowed);
 }
 
 void TControl::Loaded() {
@@ -349,6 +389,11 @@ void TWinControl::Realign() {
 
 void TWinControl::EnableAlign() {
     if (FAlignDisabled > 0 && --FAlignDisabled == 0) Realign();
+}
+
+void TWinControl::GetChildren(const TGetChildProc& proc, TComponent* root) {
+    for (TControl* control : FControls)
+        if (control->Owner() == root) proc(control);
 }
 
 void TWinControl::Loaded() {

@@ -127,6 +127,9 @@ public:
     // Asks for a repaint at the next turn of the event loop.
     void Invalidate();
 
+    // Form files: a control is written nested in its parent.
+    bool HasParent() const override { return true; }
+
 protected:
     // The caption and the click event are published by the descendants that have them.
     const std::string& Caption() const { return FCaption; }
@@ -135,6 +138,8 @@ protected:
     void SetOnClick(TNotifyEvent handler) { FOnClick = std::move(handler); }
 
     bool IsLoading() const { return ComponentState().Contains(csLoading); }
+    // Form files: the object a control is nested in becomes its parent (when it is windowed).
+    void SetParentComponent(TComponent* parent) override;
     // Takes the parent's colour and font again (for ParentColor and ParentFont) and lets the
     // parent lay out its aligned controls once the whole form is read.
     void Loaded() override;
@@ -212,6 +217,9 @@ public:
     // Holds layout back until the matching EnableAlign, which lays out once.
     void DisableAlign() { ++FAlignDisabled; }
     void EnableAlign();
+
+    // Form files: the child controls owned by `root`, in order.
+    void GetChildren(const TGetChildProc& proc, TComponent* root) override;
 
 protected:
     // Narrows `rect`, the client area, to the part that aligned controls may fill.

@@ -12,11 +12,13 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "platform/classes/FormResource.h"
 #include "platform/classes/Stream.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Button.h"
 #include "platform/forms/Dialogs.h"
+#include "platform/forms/FormsClasses.h"
 #include "platform/forms/FormsConsts.h"
 #include "platform/forms/FormsQt_p.h"
 #include "platform/forms/Screen.h"
@@ -39,7 +41,7 @@ PLATFORM_IMPLEMENT_PUBLISHED(TForm, TCustomForm, p) {
     p.String("Caption", &TForm::Caption, &TForm::SetCaption);
     p.Integer("ClientHeight", &TForm::ClientHeight, &TForm::SetClientHeight);
     p.Integer("ClientWidth", &TForm::ClientWidth, &TForm::SetClientWidth);
-    p.Integer("Color", &TForm::Color, &TForm::SetColor);
+    p.Integer("Color", ColorTypeInfo(), &TForm::Color, &TForm::SetColor);
     p.Boolean("Enabled", &TForm::Enabled, &TForm::SetEnabled, true);
     p.Class("Font", &TForm::Font, &TForm::SetFont);
     p.Enum("FormStyle", &TForm::FormStyle, &TForm::SetFormStyle, fsNormal);
@@ -145,6 +147,10 @@ TCustomForm::~TCustomForm() {
 void TCustomForm::AfterConstruction() {
     if (FCreated) return;
     FCreated = true;
+    if (!FResourceRead) {
+        RegisterFormsClasses();
+        InitInheritedComponent(this, TCustomForm::StaticClass());
+    }
     DoCreate();
     if (Visible()) UpdateWidgetVisible();
 }
@@ -317,7 +323,15 @@ void TCustomForm::CaptionChanged() {
     if (QWidget* widget = WidgetOf(this)) widget->setWindowTitle(forms_qt::ToQString(Caption()));
 }
 
-void TCustomForm::Loaded() { TWinControl::Loaded(); }
+void TCustomForm::Loaded() {
+    TWinControl::Loaded();
+    FResourceRead = true;
+}
+
+void TCustomForm::GetChildren(const TGetChildProc& proc, TComponent* root) {
+    TWinControl::GetChildren(proc, root);
+    TComponent::GetChildren(proc, root);
+}
 
 void TCustomForm::Show() {
     SetVisible(true);

@@ -7,9 +7,11 @@
 // dialog borders, 4 and 19 for sizeable ones, 16-pixel captions for tool windows, nothing for
 // bsNone), so that ClientWidth and ClientHeight are what a form file gives, on any desktop.
 //
-// A form is made in two steps: the constructor, then AfterConstruction, which builds the form
-// from its form file (when it has one), runs OnCreate and shows the form when Visible is set.
-// Application->CreateForm and TCustomForm::Create<T> take both steps. OnDestroy runs in
+// A form is made in two steps: the constructor, then AfterConstruction, which reads the form
+// resources of the form's class and its ancestors (FormResource.h; unless the constructor has
+// read them already), runs OnCreate and shows the form when Visible is set. A form class thus
+// needs no code of its own to be built from its form file. Application->CreateForm and
+// TCustomForm::Create<T> take both steps. OnDestroy runs in
 // BeforeDestruction: when the application frees its forms, when a released form goes, or from
 // the destructor of TCustomForm; a descendant whose OnDestroy needs its own members calls
 // BeforeDestruction first in its destructor.
@@ -109,6 +111,8 @@ public:
     void SetTextHeight(int value) { FTextHeight = value; }
 
     TRect ClientRect() const override;
+    // Form files: the controls, then the other components the form owns.
+    void GetChildren(const TGetChildProc& proc, TComponent* root) override;
     // Makes the form visible (placed by Position) and brings it to the front. Hiding a modal
     // form does not end its modal loop.
     void Show();
@@ -174,6 +178,7 @@ private:
     TModalResult FModalResult = mrNone;
     bool FModal = false;
     bool FCreated = false;
+    bool FResourceRead = false;
     bool FDestroyHandled = false;
     TModalLoop* FModalLoop = nullptr;  // while ShowModal runs its event loop
     TNotifyEvent FOnCreate;

@@ -30,20 +30,13 @@ std::vector<QEventLoop*> runningLoops;
 
 void EnsureApplication() {
     if (QCoreApplication::instance() != nullptr) return;
-    // The application object comes first, so that it outlives the widgets and frees the
-    // widget application last.
-    Application.Get();
     // The QApplication keeps references to argc and argv, so they live as long as it does.
     static std::string program = ExecutableName();
     static int argc = 1;
     static char* argv[] = {program.data(), nullptr};
     widgetApplication = new QApplication(argc, argv);
+    // Our loops end when the program says so, not when its last window closes.
     QApplication::setQuitOnLastWindowClosed(false);
-}
-
-void DestroyApplication() {
-    delete widgetApplication;
-    widgetApplication = nullptr;
 }
 
 void ExecLoop(QEventLoop& loop) {

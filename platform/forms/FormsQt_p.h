@@ -27,11 +27,9 @@ namespace platform::forms_qt {
 // modal result of the button.
 TModalResult RunMessageBox(const TDialogRequest& request);
 
-// Makes sure the QApplication exists (made once, on the platform the environment names,
-// owned by the application object until it is destroyed).
+// Makes sure the QApplication exists: made once, on the platform the environment names, and
+// kept until the process ends (it cannot be destroyed after main returns).
 void EnsureApplication();
-// Destroys the QApplication; the application object calls it last, once its forms are gone.
-void DestroyApplication();
 
 // Runs `loop` (Run's or a modal form's) until it is quit or the application terminates;
 // returns at once once terminated.

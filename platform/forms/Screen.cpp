@@ -30,8 +30,9 @@ void TScreen::SetCursor(TCursor value) {
 }
 
 TScreen* TScreenObject::Get() const {
-    static TScreen screen(nullptr);
-    return &screen;
+    // Kept until the process ends, like the widget application its cursor lives in.
+    static TScreen* const screen = new TScreen(nullptr);
+    return screen;
 }
 
 }  // namespace platform

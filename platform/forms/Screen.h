@@ -23,7 +23,8 @@ private:
     bool FOverriding = false;  // the application-wide cursor is set
 };
 
-// The program's screen object, made on first use: Screen->SetCursor(crHourGlass).
+// The program's screen object, made on first use and kept until the process ends:
+// Screen->SetCursor(crHourGlass).
 class TScreenObject {
 public:
     TScreen* Get() const;

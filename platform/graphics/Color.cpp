@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "platform/classes/TypInfo.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace platform {
@@ -126,6 +127,33 @@ TColor StringToColor(std::string_view text) {
     for (const TColorName& entry : ColorNames)
         if (SameText(text, entry.Name)) return entry.Color;
     return StrToInt(text);
+}
+
+namespace {
+
+bool IdentToColor(std::string_view ident, std::int64_t& value) {
+    for (const TColorName& entry : ColorNames)
+        if (SameText(ident, entry.Name)) {
+            value = entry.Color;
+            return true;
+        }
+    return false;
+}
+
+bool ColorToIdent(std::int64_t value, std::string& ident) {
+    for (const TColorName& entry : ColorNames)
+        if (entry.Color == value) {
+            ident = entry.Name;
+            return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+const TTypeInfo* ColorTypeInfo() {
+    static const TTypeInfo info = MakeIntegerTypeInfo<TColor>("TColor", &IdentToColor, &ColorToIdent);
+    return &info;
 }
 
 }  // namespace platform

@@ -82,6 +82,11 @@ std::string ColorToString(TColor color);
 // EConvertError "'<text>' is not a valid integer value".
 TColor StringToColor(std::string_view text);
 
+struct TTypeInfo;
+// The published type of colour properties: an integer whose named colours the form files read
+// and write by name (Color = clBtnFace).
+const TTypeInfo* ColorTypeInfo();
+
 // The red, green and blue parts of an RGB colour and back.
 constexpr std::uint8_t GetRValue(TColor rgb) { return static_cast<std::uint8_t>(rgb & 0xFF); }
 constexpr std::uint8_t GetGValue(TColor rgb) { return static_cast<std::uint8_t>((rgb >> 8) & 0xFF); }
