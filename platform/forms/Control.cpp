@@ -265,6 +265,8 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 TWinControl::~TWinControl() {
     FDestroying = true;
     DetachWidget();
+    // Left now, while the parent can still tell a windowed control from another.
+    if (Parent() != nullptr) std::erase(Parent()->FTabList, this);
     while (!FControls.empty()) delete FControls.back();
 }
 

@@ -339,10 +339,11 @@ void TCustomForm::Show() {
 }
 
 void TCustomForm::BringToFront() {
-    if (QWidget* widget = WidgetOf(this); widget != nullptr && widget->isVisible()) {
-        widget->raise();
-        widget->activateWindow();
-    }
+    QWidget* widget = WidgetOf(this);
+    if (widget == nullptr || !widget->isVisible()) return;
+    // The off-screen platform keeps no stacking of windows (and says so on every raise).
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) widget->raise();
+    widget->activateWindow();
 }
 
 TModalResult TCustomForm::ShowModal() {
