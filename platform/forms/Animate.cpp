@@ -60,12 +60,13 @@ void PaintSheet(QPainter& painter, int x, int y) {
 void PaintCopyFiles(QPainter& painter, const QPoint& origin, int frame) {
     painter.save();
     painter.translate(origin);
-    PaintFolder(painter, 8, 16);
-    PaintFolder(painter, ClipWidth - 56, 16);
+    // Kept within the middle 44 rows, so that a control of a dialog's usual height shows it all.
+    PaintFolder(painter, 8, 12);
+    PaintFolder(painter, ClipWidth - 56, 12);
     // The sheet rises out of the left folder and drops into the right one along an arc.
     const double t = static_cast<double>(frame - 1) / (CopyFramesCount - 1);
     const int x = static_cast<int>(std::lround(30 + t * (ClipWidth - 84)));
-    const int y = static_cast<int>(std::lround(22 - 20 * std::sin(t * 3.14159265358979)));
+    const int y = static_cast<int>(std::lround(20 - 11 * std::sin(t * 3.14159265358979)));
     PaintSheet(painter, x, y);
     painter.restore();
 }

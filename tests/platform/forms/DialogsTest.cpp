@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <set>
+
 #include "FormsTestSupport.h"
 
 using namespace platform;
@@ -54,4 +60,25 @@ TEST(MessageDlg, SetDialogResponderGivesBackTheOneItReplaces) {
         EXPECT_EQ(outer.Requests[0].Text, "outer");
     }
     EXPECT_FALSE(DialogResponder());
+}
+
+TEST(MessageDlg, WithoutAResponderTheBoxIsShownAndEscGivesItsCancelAnswer) {
+    ASSERT_FALSE(DialogResponder());
+    QString caption;
+    QString text;
+    std::set<QString> buttons;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        caption = box->windowTitle();
+        text = box->text();
+        for (QAbstractButton* button : box->buttons()) buttons.insert(button->text());
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(box, &escape);
+    });
+    // Without Cancel, No is what Esc answers.
+    EXPECT_EQ(MessageDlg("Overwrite the file?", mtWarning, {mbYes, mbNo}, 0), mrNo);
+    EXPECT_EQ(caption, "Warning");
+    EXPECT_EQ(text, "Overwrite the file?");
+    EXPECT_EQ(buttons, (std::set<QString>{"&Yes", "&No"}));
 }
