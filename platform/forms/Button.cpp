@@ -15,7 +15,7 @@ PLATFORM_IMPLEMENT_PUBLISHED(TButton, TWinControl, p) {
     p.String("Caption", &TButton::Caption, &TButton::SetCaption);
     p.Boolean("Default", &TButton::Default, &TButton::SetDefault, false);
     p.Boolean("Enabled", &TButton::Enabled, &TButton::SetEnabled, true);
-    p.Class("Font", &TButton::Font, &TButton::SetFont);
+    p.Class("Font", &TButton::Font, &TButton::SetFont).Stored([](const TButton& c) { return !c.ParentFont(); });
     p.Integer("ModalResult", &TButton::ModalResult, &TButton::SetModalResult, mrNone);
     p.Boolean("ParentFont", &TButton::ParentFont, &TButton::SetParentFont, true);
     p.Integer("TabOrder", &TButton::TabOrder, &TButton::SetTabOrder);

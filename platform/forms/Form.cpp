@@ -13,8 +13,10 @@
 #include <QTimer>
 
 #include "platform/classes/FormResource.h"
+#include "platform/classes/Reader.h"
 #include "platform/classes/Stream.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/classes/Writer.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Button.h"
 #include "platform/forms/Dialogs.h"
@@ -35,6 +37,9 @@ PLATFORM_IMPLEMENT_ENUM(TPosition, "poDesigned", "poDefault", "poDefaultPosOnly"
 PLATFORM_IMPLEMENT_CLASS(TCustomForm, TWinControl)
 
 PLATFORM_IMPLEMENT_PUBLISHED(TForm, TCustomForm, p) {
+    // The client size carries the form's size in a form file.
+    p.Integer("Width", &TForm::Width, &TForm::SetWidth).Stored(false);
+    p.Integer("Height", &TForm::Height, &TForm::SetHeight).Stored(false);
     p.Set("BorderIcons", &TForm::BorderIcons, &TForm::SetBorderIcons,
           TBorderIcons{biSystemMenu, biMinimize, biMaximize});
     p.Enum("BorderStyle", &TForm::BorderStyle, &TForm::SetBorderStyle, bsSizeable);
@@ -46,14 +51,13 @@ PLATFORM_IMPLEMENT_PUBLISHED(TForm, TCustomForm, p) {
     p.Class("Font", &TForm::Font, &TForm::SetFont);
     p.Enum("FormStyle", &TForm::FormStyle, &TForm::SetFormStyle, fsNormal);
     p.Class("Icon", &TForm::Icon, &TForm::SetIcon);
-    // The form file's pixels per inch and text height are kept, not used: sizes stay as given.
+    // Written after the other properties, with TextHeight (DefineProperties).
     p.Integer("PixelsPerInch", &TForm::PixelsPerInch, &TForm::SetPixelsPerInch).Stored(false);
     p.Enum("Position", &TForm::Position, &TForm::SetPosition, poDesigned);
     p.Boolean("Visible", &TForm::Visible, &TForm::SetVisible, false);
     p.Event("OnClose", &TForm::OnClose, &TForm::SetOnClose);
     p.Event("OnCreate", &TForm::OnCreate, &TForm::SetOnCreate);
     p.Event("OnDestroy", &TForm::OnDestroy, &TForm::SetOnDestroy);
-    p.Integer("TextHeight", &TForm::TextHeight, &TForm::SetTextHeight).Stored(false);
 }
 
 using forms_qt::WidgetOf;
@@ -326,6 +330,15 @@ void TCustomForm::CaptionChanged() {
 void TCustomForm::Loaded() {
     TWinControl::Loaded();
     FResourceRead = true;
+}
+
+// The form file's pixels per inch and text height are kept, not used: sizes stay as given.
+void TCustomForm::DefineProperties(TFiler& filer) {
+    TWinControl::DefineProperties(filer);
+    filer.DefineProperty("PixelsPerInch", {}, [this](TWriter& writer) { writer.WriteInteger(FPixelsPerInch); }, true);
+    filer.DefineProperty(
+        "TextHeight", [this](TReader& reader) { FTextHeight = static_cast<int>(reader.ReadInteger()); },
+        [this](TWriter& writer) { writer.WriteInteger(FTextHeight); }, true);
 }
 
 void TCustomForm::GetChildren(const TGetChildProc& proc, TComponent* root) {

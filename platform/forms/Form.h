@@ -151,6 +151,7 @@ protected:
     void UpdateWidgetVisible() override;
     void CaptionChanged() override;
     void Loaded() override;
+    void DefineProperties(TFiler& filer) override;
 
 private:
     struct TModalLoop;

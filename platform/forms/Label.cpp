@@ -18,11 +18,10 @@ PLATFORM_IMPLEMENT_PUBLISHED(TLabel, TGraphicControl, p) {
     p.String("Caption", &TLabel::Caption, &TLabel::SetCaption);
     p.Integer("Color", ColorTypeInfo(), &TLabel::Color, &TLabel::SetColor).Stored([](const TLabel& l) { return !l.ParentColor(); });
     p.Boolean("Enabled", &TLabel::Enabled, &TLabel::SetEnabled, true);
-    p.Class("Font", &TLabel::Font, &TLabel::SetFont);
+    p.Class("Font", &TLabel::Font, &TLabel::SetFont).Stored([](const TLabel& c) { return !c.ParentFont(); });
     p.Boolean("ParentColor", &TLabel::ParentColor, &TLabel::SetParentColor, true);
     p.Boolean("ParentFont", &TLabel::ParentFont, &TLabel::SetParentFont, true);
     p.Boolean("Visible", &TLabel::Visible, &TLabel::SetVisible, true);
-    p.Event("OnClick", &TLabel::OnClick, &TLabel::SetOnClick);
 }
 
 namespace {

@@ -14,9 +14,7 @@ public:
     explicit TLabel(TComponent* AOwner);
 
     using TControl::Caption;
-    using TControl::OnClick;
     using TControl::SetCaption;
-    using TControl::SetOnClick;
     TAlignment Alignment() const { return FAlignment; }
     void SetAlignment(TAlignment value);
     bool AutoSize() const { return FAutoSize; }

@@ -17,12 +17,11 @@ PLATFORM_IMPLEMENT_PUBLISHED(TPanel, TCustomControl, p) {
     p.String("Caption", &TPanel::Caption, &TPanel::SetCaption);
     p.Integer("Color", ColorTypeInfo(), &TPanel::Color, &TPanel::SetColor);
     p.Boolean("Enabled", &TPanel::Enabled, &TPanel::SetEnabled, true);
-    p.Class("Font", &TPanel::Font, &TPanel::SetFont);
+    p.Class("Font", &TPanel::Font, &TPanel::SetFont).Stored([](const TPanel& c) { return !c.ParentFont(); });
     p.Boolean("ParentColor", &TPanel::ParentColor, &TPanel::SetParentColor, false);
     p.Boolean("ParentFont", &TPanel::ParentFont, &TPanel::SetParentFont, true);
     p.Integer("TabOrder", &TPanel::TabOrder, &TPanel::SetTabOrder);
     p.Boolean("Visible", &TPanel::Visible, &TPanel::SetVisible, true);
-    p.Event("OnClick", &TPanel::OnClick, &TPanel::SetOnClick);
 }
 
 namespace {

@@ -18,9 +18,7 @@ public:
     explicit TPanel(TComponent* AOwner);
 
     using TControl::Caption;
-    using TControl::OnClick;
     using TControl::SetCaption;
-    using TControl::SetOnClick;
     TPanelBevel BevelInner() const { return FBevelInner; }
     void SetBevelInner(TPanelBevel value);
     TPanelBevel BevelOuter() const { return FBevelOuter; }

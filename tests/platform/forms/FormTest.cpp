@@ -12,6 +12,7 @@
 #include "FormsTestSupport.h"
 #include "TestForms.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/classes/Writer.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/FormsConsts.h"
 #include "tests/support/Expect.h"
@@ -40,8 +41,10 @@ TEST_F(FormFile, BuildsTheWindowWithItsControlsBoundAndOnCreateRun) {
     EXPECT_EQ(form.BorderIcons(), TBorderIcons{biSystemMenu});
     EXPECT_EQ(form.FormStyle(), fsStayOnTop);
     EXPECT_EQ(form.Position(), poScreenCenter);
-    EXPECT_EQ(form.TextHeight(), 13);
-    // The client area is as given; the outer size adds the dialog frame.
+    EXPECT_EQ(form.TextHeight(), 14);
+    EXPECT_EQ(form.PixelsPerInch(), 120);
+    // The client area is as given, whatever the pixels per inch; the outer size adds the
+    // dialog frame.
     EXPECT_EQ(form.ClientRect(), Rect(0, 0, 300, 120));
     EXPECT_EQ(form.Width(), 306);
     EXPECT_EQ(form.Height(), 145);
@@ -64,6 +67,26 @@ TEST_F(FormFile, BuildsTheWindowWithItsControlsBoundAndOnCreateRun) {
     // The auto-sized label took the size of its text; the other kept the file's.
     EXPECT_NE(form.lblURL->Width(), 100);
     EXPECT_EQ(form.lblStatus->BoundsRect(), Rect(8, 60, 118, 73));
+}
+
+TEST_F(FormFile, WritesTheControlsNestedInTheirParents) {
+    const std::string text = WriteComponentText(Form);
+    const auto panel = text.find("  object pnlTop: TPanel");
+    const auto label = text.find("    object lblURL: TLabel");
+    const auto bar = text.find("  object ProgressBar: TProgressBar");
+    ASSERT_NE(panel, std::string::npos) << text;
+    EXPECT_LT(panel, label);
+    EXPECT_LT(label, bar);
+    EXPECT_NE(text.find("    Cursor = crHandPoint"), std::string::npos) << text;
+    EXPECT_NE(text.find("  Position = poScreenCenter"), std::string::npos) << text;
+    EXPECT_NE(text.find("  OnClose = FormClose"), std::string::npos) << text;
+    // The client size stands for the size; fonts that follow the parent are left out; the
+    // form's pixels per inch and text height come last.
+    EXPECT_EQ(text.find("  Width = 306"), std::string::npos) << text;
+    EXPECT_NE(text.find("  ClientWidth = 300"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Font", bar), std::string::npos) << text;
+    EXPECT_LT(text.rfind("  OnCreate = FormCreate"), text.find("  PixelsPerInch = 120\n  TextHeight = 14\n  object"))
+        << text;
 }
 
 TEST_F(FormFile, ShowsOffscreenWithTheControlsWhereTheFilePutsThem) {

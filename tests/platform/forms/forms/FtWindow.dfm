@@ -16,8 +16,8 @@ object frmFtWindow: TfrmFtWindow
   Position = poScreenCenter
   OnClose = FormClose
   OnCreate = FormCreate
-  PixelsPerInch = 96
-  TextHeight = 13
+  PixelsPerInch = 120
+  TextHeight = 14
   object pnlTop: TPanel
     Left = 0
     Top = 0
