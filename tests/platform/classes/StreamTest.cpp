@@ -15,8 +15,10 @@
 #include <string>
 
 #include "platform/rtl/Exception.h"
+#include "tests/support/Expect.h"
 
 using namespace platform;
+using namespace testsupport;
 using namespace std::string_literals;
 
 namespace {
@@ -37,15 +39,6 @@ void WriteFile(const std::string& fileName, const std::string& bytes) {
     std::ofstream(fileName, std::ios::binary) << bytes;
 }
 
-// Runs `call` and returns "<class>: <message>" of the platform error it raises ("" when none).
-std::string ErrorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const Exception& e) {
-        return std::string(e.ClassName()) + ": " + e.Message();
-    }
-    return "";
-}
 
 // A folder of the test's own under the temporary folder, removed afterwards.
 class StreamFiles : public testing::Test {

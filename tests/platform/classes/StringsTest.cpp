@@ -12,8 +12,10 @@
 
 #include "platform/classes/Stream.h"
 #include "platform/rtl/Exception.h"
+#include "tests/support/Expect.h"
 
 using namespace platform;
+using namespace testsupport;
 using Lines = std::vector<std::string>;
 
 namespace {
@@ -29,15 +31,6 @@ void Fill(TStrings& strings, const Lines& lines) {
     for (const std::string& line : lines) strings.Add(line);
 }
 
-// Runs `call` and returns the message of the EStringListError it raises ("" when none).
-std::string StringListErrorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const EStringListError& e) {
-        return e.Message();
-    }
-    return "";
-}
 
 }  // namespace
 
@@ -218,7 +211,7 @@ TEST(Strings, SortedListsApplyTheDuplicatesRule) {
         list.Add("c");
         list.Add("a");
         std::vector<int> indices{list.Add("b")};
-        const std::string error = StringListErrorOf([&] { indices.push_back(list.Add("B")); });
+        const std::string error = MessageOf<EStringListError>([&] { indices.push_back(list.Add("B")); });
         EXPECT_EQ(error, row.error);
         EXPECT_EQ(indices, row.indices);
         EXPECT_EQ(LinesOf(list), row.lines);
@@ -240,8 +233,8 @@ TEST(Strings, UnsortedListsKeepDuplicatesAndSortOnRequest) {
     EXPECT_EQ(list.IndexOf("PEAR"), 3);
     EXPECT_EQ(list.Add("grape"), 3);
 
-    EXPECT_EQ(StringListErrorOf([&] { list.Insert(0, "x"); }), "Operation not allowed on sorted list");
-    EXPECT_EQ(StringListErrorOf([&] { list.Put(0, "x"); }), "Operation not allowed on sorted list");
+    EXPECT_EQ(MessageOf<EStringListError>([&] { list.Insert(0, "x"); }), "Operation not allowed on sorted list");
+    EXPECT_EQ(MessageOf<EStringListError>([&] { list.Put(0, "x"); }), "Operation not allowed on sorted list");
 
     list.SetCaseSensitive(true);  // sorted again, bytes order upper case first
     EXPECT_EQ(LinesOf(list), (Lines{"Apple", "apple", "fig", "grape", "pear"}));

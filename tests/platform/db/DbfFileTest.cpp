@@ -6,21 +6,14 @@
 
 #include "platform/rtl/FileName.h"
 #include "tests/platform/db/DbfTestSupport.h"
+#include "tests/support/Expect.h"
 
 using namespace platform;
 using namespace dbftest;
 
 namespace {
 
-// The message of the EDatabaseError that `f` raises, or "nothing raised".
-std::string DatabaseError(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EDatabaseError& e) {
-        return e.Message();
-    }
-    return "nothing raised";
-}
+std::string DatabaseError(const std::function<void()>& f) { return testsupport::MessageOf<EDatabaseError>(f); }
 
 // Reads every value of every record, as a client walking the table would.
 void ReadAll(TDbfReader& reader) {

@@ -5,6 +5,7 @@
 #include "platform/db/DBError.h"
 #include "platform/rtl/FileName.h"
 #include "tests/platform/db/DbfTestSupport.h"
+#include "tests/support/Expect.h"
 
 using namespace platform;
 
@@ -38,10 +39,6 @@ TEST(Session, AliasesAndFolders) {
     EXPECT_EQ(session.AliasFolder("FISH"), "");
     session.DeleteAlias("FISH");  // nothing left to forget
 
-    try {
-        session.DatabaseFolder("NOSUCH");
-        FAIL() << "nothing raised";
-    } catch (const EDatabaseError& e) {
-        EXPECT_STREQ(e.what(), "Unknown alias or folder 'NOSUCH'");
-    }
+    EXPECT_EQ(testsupport::MessageOf<EDatabaseError>([&] { session.DatabaseFolder("NOSUCH"); }),
+              "Unknown alias or folder 'NOSUCH'");
 }

@@ -8,20 +8,13 @@
 
 #include "platform/rtl/SysUtils.h"
 #include "tests/support/FormatSettingsGuard.h"
+#include "tests/support/Expect.h"
 
 using namespace platform;
+using namespace testsupport;
 
 namespace {
 
-struct Row {
-    const char* Name;
-    std::string Actual;
-    const char* Expected;
-};
-
-void ExpectRows(std::initializer_list<Row> rows) {
-    for (const Row& row : rows) EXPECT_EQ(row.Actual, row.Expected) << row.Name;
-}
 
 }  // namespace
 

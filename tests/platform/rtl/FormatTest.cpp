@@ -9,30 +9,14 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/support/FormatSettingsGuard.h"
+#include "tests/support/Expect.h"
 
 using namespace platform;
+using namespace testsupport;
 
 namespace {
 
-struct Row {
-    const char* Name;
-    std::string Actual;
-    const char* Expected;
-};
 
-void ExpectRows(std::initializer_list<Row> rows) {
-    for (const Row& row : rows) EXPECT_EQ(row.Actual, row.Expected) << row.Name;
-}
-
-// The message of the EConvertError that `call` raises, or "(no error)".
-std::string ConvertErrorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const EConvertError& e) {
-        return e.Message();
-    }
-    return "(no error)";
-}
 
 }  // namespace
 
@@ -137,7 +121,7 @@ TEST(Format, ErrorsNameTheSpecifier) {
         {"index past the arguments", [] { Format("%3:s", {"a"}); }, "No argument for format '%3:s'"},
         {"no arguments", [] { Format("%s", {}); }, "No argument for format '%s'"},
     };
-    for (const auto& row : rows) EXPECT_EQ(ConvertErrorOf(row.Call), row.Message) << row.Name;
+    for (const auto& row : rows) EXPECT_EQ(MessageOf<EConvertError>(row.Call), row.Message) << row.Name;
 }
 
 TEST(Format, ReadsTheSettingsAtEachCall) {

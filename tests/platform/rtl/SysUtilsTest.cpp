@@ -10,20 +10,13 @@
 
 #include "platform/rtl/Exception.h"
 #include "tests/support/FormatSettingsGuard.h"
+#include "tests/support/Expect.h"
 
 using namespace platform;
+using namespace testsupport;
 
 namespace {
 
-// The message of the EConvertError that `call` raises, or "(no error)".
-std::string ConvertErrorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const EConvertError& e) {
-        return e.Message();
-    }
-    return "(no error)";
-}
 
 // "'<text>'" followed by `rest`.
 std::string QuotedMessage(const char* text, const char* rest) {
@@ -75,7 +68,7 @@ TEST(StrToInt, AcceptedInputs) {
 TEST(StrToInt, RejectedInputs) {
     for (const char* text : {"", " ", "+", "-", "$", "12a", "1.0", "123 ", "$G1", "1 2", "0x1F",
                              "2147483648", "-2147483649", "$100000000", "99999999999999999999"}) {
-        EXPECT_EQ(ConvertErrorOf([&] { StrToInt(text); }),
+        EXPECT_EQ(MessageOf<EConvertError>([&] { StrToInt(text); }),
                   QuotedMessage(text, " is not a valid integer value"))
             << text;
         int value = 99;
@@ -83,7 +76,7 @@ TEST(StrToInt, RejectedInputs) {
         EXPECT_EQ(value, 99) << "a failed TryStrToInt leaves the value: " << text;
         EXPECT_EQ(StrToIntDef(text, 7), 7) << text;
     }
-    EXPECT_EQ(ConvertErrorOf([] { StrToInt("abc"); }), "'abc' is not a valid integer value");
+    EXPECT_EQ(MessageOf<EConvertError>([] { StrToInt("abc"); }), "'abc' is not a valid integer value");
 }
 
 TEST(StrToInt64, SixtyFourBitRange) {
@@ -92,7 +85,7 @@ TEST(StrToInt64, SixtyFourBitRange) {
     EXPECT_EQ(StrToInt64("2147483648"), 2147483648LL);
     EXPECT_EQ(StrToInt64("$FFFFFFFF"), 4294967295LL);
     EXPECT_EQ(StrToInt64("$FFFFFFFFFFFFFFFF"), -1);
-    EXPECT_EQ(ConvertErrorOf([] { StrToInt64("9223372036854775808"); }),
+    EXPECT_EQ(MessageOf<EConvertError>([] { StrToInt64("9223372036854775808"); }),
               "'9223372036854775808' is not a valid integer value");
     std::int64_t value = 0;
     EXPECT_FALSE(TryStrToInt64("$10000000000000000", value));
@@ -118,7 +111,7 @@ TEST(StrToFloat, AcceptedInputs) {
 TEST(StrToFloat, RejectedInputs) {
     for (const char* text : {"", " ", ".", "-", "1,000", "1.5.2", "e5", "1e", "1e+", "--1", "1 5", "inf",
                              "nan", "0x1p3", "1e400", "\t1"}) {
-        EXPECT_EQ(ConvertErrorOf([&] { StrToFloat(text); }),
+        EXPECT_EQ(MessageOf<EConvertError>([&] { StrToFloat(text); }),
                   QuotedMessage(text, " is not a valid floating point value"))
             << text;
         EXPECT_EQ(StrToFloatDef(text, -1), -1) << text;
@@ -130,8 +123,8 @@ TEST(StrToFloat, UsesTheDecimalSeparator) {
     FormatSettings.DecimalSeparator = ',';
     FormatSettings.ThousandSeparator = '.';
     EXPECT_EQ(StrToFloat("1,5"), 1.5);
-    EXPECT_EQ(ConvertErrorOf([] { StrToFloat("1.5"); }), "'1.5' is not a valid floating point value");
-    EXPECT_EQ(ConvertErrorOf([] { StrToFloat("1.000,5"); }), "'1.000,5' is not a valid floating point value");
+    EXPECT_EQ(MessageOf<EConvertError>([] { StrToFloat("1.5"); }), "'1.5' is not a valid floating point value");
+    EXPECT_EQ(MessageOf<EConvertError>([] { StrToFloat("1.000,5"); }), "'1.000,5' is not a valid floating point value");
 }
 
 TEST(Trim, BlanksAndControlCharactersAtTheEnds) {

@@ -1,0 +1,12 @@
+// The message texts of the graphics units, each kept once. Texts with %s are Format patterns.
+#pragma once
+
+namespace platform::graphicsconsts {
+
+inline constexpr const char* SInvalidBitmap = "Bitmap image is not valid";
+inline constexpr const char* SInvalidMetafile = "Metafile is not valid";
+inline constexpr const char* SInvalidIcon = "Icon image is not valid";
+inline constexpr const char* SUnknownExtension = "Unknown picture file extension (.%s)";
+inline constexpr const char* SOutOfResources = "Out of system resources";
+
+}  // namespace platform::graphicsconsts

@@ -1,0 +1,72 @@
+// The bridge to the drawing library: the lazily made application object, and colours and fonts
+// in the library's terms.
+#include "platform/graphics/GraphicsQt_p.h"
+
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QStringList>
+
+#include <cmath>
+
+#include "platform/rtl/SysUtils.h"
+
+namespace platform::graphics_qt {
+
+void EnsureGuiApplication() {
+    if (QCoreApplication::instance() != nullptr) return;
+    // The application keeps references to argc and argv, so they live as long as it does.
+    static int argc = 3;
+    static char program[] = "tabulon";
+    static char platformOption[] = "-platform";
+    static char platformName[] = "offscreen";
+    static char* argv[] = {program, platformOption, platformName, nullptr};
+    static QGuiApplication application(argc, argv);
+}
+
+QRgb ToQRgb(TColor color) {
+    const TColor rgb = ColorToRGB(color);
+    return qRgb(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
+TColor FromQRgb(QRgb rgb) {
+    return RGB(static_cast<std::uint8_t>(qRed(rgb)), static_cast<std::uint8_t>(qGreen(rgb)),
+               static_cast<std::uint8_t>(qBlue(rgb)));
+}
+
+QFont ToQFont(const TFont& font) {
+    EnsureGuiApplication();
+    const bool fixed = font.Pitch() == fpFixed;
+    const QString fallback = fixed ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans");
+    QStringList families;
+    if (!SameText(font.Name(), "MS Sans Serif")) families << QString::fromStdString(font.Name());
+    families << fallback;
+
+    QFont result;
+    result.setFamilies(families);
+    result.setStyleHint(fixed ? QFont::Monospace : QFont::SansSerif);
+    result.setFixedPitch(fixed);
+    const TFontStyles style = font.Style();
+    result.setBold(style.Contains(fsBold));
+    result.setItalic(style.Contains(fsItalic));
+    result.setUnderline(style.Contains(fsUnderline));
+    result.setStrikeOut(style.Contains(fsStrikeOut));
+
+    // A negative height is the character height (the em size); a positive one is the cell
+    // height, ascent plus descent, which is scaled to an em size by the font's own metrics;
+    // 0 asks for the default size.
+    const int height = font.Height();
+    if (height < 0) {
+        result.setPixelSize(-height);
+    } else if (height == 0) {
+        result.setPixelSize(11);
+    } else {
+        result.setPixelSize(height);
+        const qreal cell = QFontMetricsF(result).height();
+        const int em = cell > 0 ? static_cast<int>(std::lround(height * height / cell)) : height;
+        result.setPixelSize(em > 0 ? em : 1);
+    }
+    return result;
+}
+
+}  // namespace platform::graphics_qt

@@ -1,0 +1,42 @@
+// Private to the sources of platform/graphics: the bridge to the drawing library. No public
+// header includes this one, so only these sources see Qt. It holds a bitmap's pixels, the
+// conversions of colours and fonts, and the application object that text needs.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Font.h"
+
+namespace platform {
+
+// The size, and the pixels as 0xffRRGGBB: a null image while either side is 0.
+struct TBitmap::TImage {
+    int Width = 0;
+    int Height = 0;
+    QImage Pixels;
+};
+
+namespace graphics_qt {
+
+// Makes sure a QGuiApplication exists, which fonts and text need. When the process has no
+// application object yet, one is made for the rest of the process, on the off-screen
+// platform, since it only ever paints into images.
+void EnsureGuiApplication();
+
+// The colour to paint with: system colours resolved, the flag byte dropped.
+QRgb ToQRgb(TColor color);
+// A pixel's colour back as an RGB TColor.
+TColor FromQRgb(QRgb rgb);
+
+// The font to paint `font` with, sized in pixels. "MS Sans Serif" (a family Linux has not)
+// paints as DejaVu Sans; any other family is asked for by name, with DejaVu Sans (DejaVu
+// Sans Mono for fpFixed) as the fallback when the machine lacks it.
+QFont ToQFont(const TFont& font);
+
+}  // namespace graphics_qt
+
+}  // namespace platform
