@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/classes/Stream.h"
+#include "platform/db/BlobFields.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/GraphicsConsts.h"
 #include "platform/graphics/GraphicsUtil_p.h"
@@ -121,6 +122,8 @@ void TPicture::Assign(const TPersistent* source) {
         if (picture != this) SetGraphic(picture->Graphic());
     } else if (const auto* graphic = dynamic_cast<const TGraphic*>(source)) {
         SetGraphic(graphic);
+    } else if (const auto* blob = dynamic_cast<const TBlobField*>(source)) {
+        LoadFromBytes(blob->AsString());
     } else {
         inherited::Assign(source);
     }

@@ -47,8 +47,9 @@ public:
     // failed load keeps the graphic held before.
     void LoadFromBytes(std::string_view data);
 
-    // From a TPicture or a TGraphic: a copy of its graphic; nullptr empties the picture.
-    // Anything else raises as TPersistent does.
+    // From a TPicture or a TGraphic: a copy of its graphic; from a blob field: its bytes, as
+    // LoadFromBytes reads them (a null field empties the picture); nullptr empties the
+    // picture. Anything else raises as TPersistent does.
     void Assign(const TPersistent* source) override;
 
     // Called after the graphic changed or was replaced, with the picture as sender.
