@@ -213,7 +213,7 @@ void TDbfReader::ReadHeader() {
     FTable->ReadBuffer(head.data(), kHeaderSize);
 
     FVersion = static_cast<std::uint8_t>(head[0]);
-    // Levels III to V share this layout; FoxPro and level 7 tables do not.
+    // Levels III to V share this layout; level 7 and the other families do not.
     if ((FVersion & 0x07) != 0x03) throw EDatabaseError("Table '" + FFileName + "' is not a dBASE table");
     const std::uint32_t count = Le32(head, 4);
     const std::uint32_t headerLength = Le16(head, 8);

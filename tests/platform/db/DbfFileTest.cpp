@@ -28,7 +28,9 @@ Variant ReadOne(char type, int length, int decimals, const std::string& raw, std
     return reader.Value(0, 0);
 }
 
-TDateTime Day(int y, int m, int d) { return EncodeDate(static_cast<Word>(y), static_cast<Word>(m), static_cast<Word>(d)); }
+TDateTime Day(int y, int m, int d) {
+    return EncodeDate(static_cast<Word>(y), static_cast<Word>(m), static_cast<Word>(d));
+}
 
 }  // namespace
 
@@ -444,7 +446,8 @@ TEST(DbfWriter, InvalidDefinitionsCreateNothing) {
     const std::string name = folder.File("bad.dbf");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(DatabaseError([&] { TDbfWriter w(name, c.fields); }), "Cannot create table '" + name + "': " + c.what);
+        EXPECT_EQ(DatabaseError([&] { TDbfWriter w(name, c.fields); }),
+                  "Cannot create table '" + name + "': " + c.what);
         EXPECT_FALSE(FileExists(name));
     }
     EXPECT_EQ(DatabaseError([&] { TDbfWriter w(folder.File("missing/t.dbf"), {{"A", 'C', 1, 0}}); }),
@@ -460,7 +463,8 @@ TEST(DbfWriter, ValuesThatDoNotFit) {
     TDbfWriter writer("v.dbf", {{"N", 'N', 4, 1}, {"D", 'D', 0, 0}, {"C", 'C', 2, 0}}, table, nullptr);
     writer.SetValue(0, 1.5);
     EXPECT_EQ(DatabaseError([&] { writer.SetValue(0, 123.4); }), "Value 123.4 does not fit field 'N' of table 'v.dbf'");
-    EXPECT_EQ(DatabaseError([&] { writer.SetInteger(0, -100); }), "Value -100.0 does not fit field 'N' of table 'v.dbf'");
+    EXPECT_EQ(DatabaseError([&] { writer.SetInteger(0, -100); }),
+              "Value -100.0 does not fit field 'N' of table 'v.dbf'");
     EXPECT_EQ(DatabaseError([&] { writer.SetFloat(0, 1.0 / 0.0); }), "Invalid value for field 'N' of table 'v.dbf'");
     EXPECT_EQ(DatabaseError([&] { writer.SetDate(1, -700000.0); }), "Invalid value for field 'D' of table 'v.dbf'");
     EXPECT_EQ(DatabaseError([&] { writer.SetNull(3); }), "Field index out of range (3)");

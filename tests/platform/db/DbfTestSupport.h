@@ -118,7 +118,8 @@ inline TableFiles MeasuredExample(bool zeroPaddedBlocks = true) {
         const std::string digits = std::to_string(n);
         return std::string(10 - digits.size(), zeroPaddedBlocks ? '0' : ' ') + digits;
     };
-    const std::string record1 = std::string(" Angel Fish   2        1.5000000020030704T") + block(1) + block(2) + block(4);
+    const std::string record1 =
+        std::string(" Angel Fish   2        1.5000000020030704T") + block(1) + block(2) + block(4);
     const std::string record2 = " Blue Tang " + std::string(61, ' ');
     TableFiles t;
     t.Dbf = BuildTable(fields, {record1, record2}, 0x8B);

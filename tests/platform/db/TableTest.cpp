@@ -121,7 +121,7 @@ TEST(Table, FieldClassesOfEveryDbaseType) {
                            {"C3", 'C', 3, 0}, {"D", 'D', 0, 0}, {"L", 'L', 0, 0}, {"M", 'M', 0, 0},
                            {"B", 'B', 0, 0}, {"G", 'G', 0, 0}});
         writer.Append({-999, 99999, 999999999, 5000000000LL, 999999999999999999LL, 1e18, 12.25, 0.5, "abc",
-                       VarFromDateTime(EncodeDate(1999, 12, 31)), false, "m", std::string("\0b", 2), "g"});
+                       VarFromDateTime(EncodeDate(1999, 12, 31)), false, "m", ExamplePicture(), "g"});
     }
     // A folder that is no alias serves as the database.
     TTable table(nullptr);
@@ -143,7 +143,7 @@ TEST(Table, FieldClassesOfEveryDbaseType) {
         {"TDateField", ftDate, "12/31/1999"},
         {"TBooleanField", ftBoolean, "False"},
         {"TMemoField", ftMemo, "m"},
-        {"TBlobField", ftBlob, std::string("\0b", 2)},
+        {"TBlobField", ftBlob, ExamplePicture()},
         {"TBlobField", ftBlob, "g"},
     };
     ASSERT_EQ(table.FieldCount(), 14);
