@@ -8,11 +8,10 @@
 #include <string>
 
 #include "platform/classes/ClassRegistry.h"
-#include "platform/classes/TypInfo.h"
-#include "platform/db/BlobFields.h"
+#include "platform/classes/Reader.h"
+#include "platform/classes/Writer.h"
 #include "platform/db/RegisterDBClasses.h"
 #include "platform/db/Session.h"
-#include "platform/db/StringField.h"
 #include "tests/platform/db/DbfTestSupport.h"
 #include "tests/support/Expect.h"
 
@@ -39,14 +38,6 @@ public:
 private:
     std::string FName;
     std::string FOld;
-};
-
-// A table whose form is being read: Active is only remembered until Loaded.
-class TLoadingTable : public TTable {
-public:
-    using TTable::TTable;
-    void BeginLoad() { BeginLoading(); }
-    void EndLoad() { Loaded(); }
 };
 
 // The example table as fish.dbf and fish.dbt in `folder`.
@@ -160,40 +151,43 @@ TEST(Table, OpensFromAFormAfterItsPersistentFields) {
     TempFolder folder;
     WriteExample(folder);
     AliasGuard fish("FISHDATA", folder.Path());
-
-    for (const char* name : {"Active", "DatabaseName", "TableName"})
-        EXPECT_TRUE(IsPublishedProp(TTable::StaticClass(), name)) << name;
     RegisterDBClasses();
-    std::unique_ptr<TComponent> made(CreateComponent(FindClass("TTable"), nullptr));
-    EXPECT_EQ(made->ClassName(), "TTable");
-
-    TComponent form(nullptr);
-    TLoadingTable table(nullptr);
-    table.SetName("tblFish");
-    table.BeginLoad();
-    SetOrdProp(&table, "Active", 1);
-    SetStrProp(&table, "DatabaseName", "FISHDATA");
-    SetStrProp(&table, "TableName", "fish.dbf");
-    EXPECT_FALSE(table.Active());
-    auto* name = new TStringField(&form);
-    name->SetFieldName("NAME");
-    name->SetDataSet(&table);
+    const char* const form =
+        "object frmFish: TComponent\n"
+        "  object tblFish: TTable\n"
+        "    Active = True\n"
+        "    DatabaseName = 'FISHDATA'\n"
+        "    TableName = 'fish.dbf'\n"
+        "    object tblFishNAME: TStringField\n"
+        "      FieldName = 'NAME'\n"
+        "      Size = 10\n"
+        "    end\n"
+        "    object tblFishSIZE: TSmallintField\n"
+        "      FieldName = 'SIZE'\n"
+        "    end\n"
+        "    object tblFishPIC: TBlobField\n"
+        "      FieldName = 'PIC'\n"
+        "      BlobType = ftGraphic\n"
+        "      Size = 1\n"
+        "    end\n"
+        "  end\n"
+        "end\n";
+    std::unique_ptr<TComponent> root(CreateComponentFromText(form));
+    auto* table = dynamic_cast<TTable*>(root->FindComponent("tblFish"));
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(table->Active());
+    EXPECT_FALSE(table->DefaultFields());
+    ASSERT_EQ(table->FieldCount(), 3);
+    EXPECT_EQ(table->FieldByName("NAME")->AsString(), "Angel Fish");
+    EXPECT_EQ(table->FieldByName("SIZE")->AsInteger(), 2);
     // A blob declared as a picture binds to the binary field and stays a picture.
-    auto* pic = new TBlobField(&form);
-    pic->SetFieldName("PIC");
-    pic->SetBlobType(ftGraphic);
-    pic->SetDataSet(&table);
-    table.EndLoad();
-
-    ASSERT_TRUE(table.Active());
-    EXPECT_FALSE(table.DefaultFields());
-    EXPECT_EQ(table.FieldCount(), 2);
-    EXPECT_EQ(name->AsString(), "Angel Fish");
+    const TField* pic = table->FieldByName("PIC");
     EXPECT_EQ(pic->DataType(), ftGraphic);
     EXPECT_EQ(pic->AsString(), ExamplePicture());
-    table.Close();
-    delete name;
-    delete pic;
+    EXPECT_EQ(WriteComponentText(root.get()), form);
+
+    std::unique_ptr<TComponent> made(CreateComponent(FindClass("TTable"), nullptr));
+    EXPECT_EQ(made->ClassName(), "TTable");
 }
 
 TEST(Table, ErrorsOfOpening) {
