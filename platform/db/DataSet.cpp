@@ -104,6 +104,15 @@ void TDataSet::SetActive(bool value) {
     DataEvent(TDataEvent::deUpdateState, 0);
 }
 
+void TDataSet::GetChildren(const TGetChildProc& proc, TComponent* root) {
+    // Default fields belong to the data, not to the form.
+    if (FDefaultFields) return;
+    for (int i = 0; i < FFields.Count(); ++i) {
+        TField* field = FFields[i];
+        if (field->Owner() == root) proc(field);
+    }
+}
+
 void TDataSet::Loaded() {
     TComponent::Loaded();
     if (FStreamedActive) {

@@ -58,6 +58,8 @@ public:
     bool Active() const { return FActive; }
     void SetActive(bool value);
 
+    // Form files: the persistent fields that `root` owns are written nested in the dataset.
+    void GetChildren(const TGetChildProc& proc, TComponent* root) override;
     TFields& Fields() { return FFields; }
     const TFields& Fields() const { return FFields; }
     int FieldCount() const { return FFields.Count(); }

@@ -36,6 +36,10 @@ TField::~TField() {
     }
 }
 
+void TField::SetParentComponent(TComponent* parent) {
+    if (auto* dataSet = dynamic_cast<TDataSet*>(parent)) SetDataSet(dataSet);
+}
+
 void TField::SetDataSet(TDataSet* dataSet) {
     if (dataSet == FDataSet) return;
     if (FDataSet != nullptr) FDataSet->CheckInactive();

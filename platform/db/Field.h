@@ -36,6 +36,8 @@ public:
     // datasets must be closed (EDatabaseError "<dataset>: Cannot perform this operation on an
     // open dataset"); a field name taken there raises "<dataset>: Duplicate field name '<name>'".
     void SetDataSet(TDataSet* dataSet);
+    // Form files: a field is written nested in its dataset.
+    bool HasParent() const override { return true; }
 
     const std::string& FieldName() const { return FFieldName; }
     // Needs a closed dataset; a name taken by another field of the dataset raises as SetDataSet.
@@ -84,6 +86,8 @@ public:
     std::string DisplayText() const { return GetText(true); }
 
 protected:
+    // Form files: the dataset a persistent field is nested in becomes its dataset.
+    void SetParentComponent(TComponent* parent) override;
     // The value of the current record as the dataset gives it; Null when there is none.
     Variant GetData() const;
     void SetDataType(TFieldType value) { FDataType = value; }
