@@ -337,13 +337,16 @@ public:
 
     // Reads empty; whatever is set is discarded. Never stored.
     std::string About() const { return {}; }
-    void SetAbout(const std::string& value);
-    // Shows the About box.
+    void SetAbout(const std::string&) {}
+    // The About box, the mail sender and the hexadecimal translation of specification files
+    // are not built into the library yet: each raises EInvalidOperation "<name> is not
+    // available" and does nothing else.
     void AboutTbn();
-    // Mails `fileName` as an attachment (an empty `text`), or `text` after the body without an
-    // attachment; 0 on success, else an error code.
+    // Will mail `fileName` as an attachment (an empty `text`), or `text` after the body without
+    // an attachment; 0 on success, else an error code.
     int SendMail(const std::string& fileName, const std::string& text);
-    // `text` as upper-case hexadecimal digit pairs (`encode`), or the characters of such pairs.
+    // Will give `text` as upper-case hexadecimal digit pairs (`encode`), or the characters of
+    // such pairs.
     std::string Translate(const std::string& text, bool encode) const;
 
     TQoOptions Options() const { return FOptions; }
