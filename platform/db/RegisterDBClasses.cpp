@@ -9,6 +9,7 @@
 #include "platform/db/DateTimeFields.h"
 #include "platform/db/NumericFields.h"
 #include "platform/db/StringField.h"
+#include "platform/db/Table.h"
 
 namespace platform {
 
@@ -19,7 +20,8 @@ void RegisterDBClasses() {
                      TCurrencyField::StaticClass(), TBCDField::StaticClass(), TBooleanField::StaticClass(),
                      TDateTimeField::StaticClass(), TDateField::StaticClass(), TTimeField::StaticClass(),
                      TBlobField::StaticClass(), TMemoField::StaticClass(), TGraphicField::StaticClass(),
-                     TDataSet::StaticClass(), TClientDataSet::StaticClass(), TDataSource::StaticClass()});
+                     TDataSet::StaticClass(), TClientDataSet::StaticClass(), TDataSource::StaticClass(),
+                     TTable::StaticClass()});
 }
 
 }  // namespace platform

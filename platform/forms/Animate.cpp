@@ -20,7 +20,7 @@ PLATFORM_IMPLEMENT_PUBLISHED(TAnimate, TWinControl, p) {
     p.Enum("Align", &TAnimate::Align, &TAnimate::SetAlign, alNone);
     p.Boolean("Active", &TAnimate::Active, &TAnimate::SetActive, false);
     p.Boolean("AutoSize", &TAnimate::AutoSize, &TAnimate::SetAutoSize, true);
-    p.Integer("Color", ColorTypeInfo(), &TAnimate::Color, &TAnimate::SetColor).Stored([](const TAnimate& a) { return !a.ParentColor(); });
+    p.Integer("Color", TColorTypeInfo(), &TAnimate::Color, &TAnimate::SetColor).Stored([](const TAnimate& a) { return !a.ParentColor(); });
     p.Enum("CommonAVI", &TAnimate::CommonAVI, &TAnimate::SetCommonAVI, aviNone);
     p.Boolean("ParentColor", &TAnimate::ParentColor, &TAnimate::SetParentColor, true);
     p.Integer("StopFrame", &TAnimate::StopFrame, &TAnimate::SetStopFrame, 0);

@@ -46,7 +46,7 @@ PLATFORM_IMPLEMENT_PUBLISHED(TForm, TCustomForm, p) {
     p.String("Caption", &TForm::Caption, &TForm::SetCaption);
     p.Integer("ClientHeight", &TForm::ClientHeight, &TForm::SetClientHeight);
     p.Integer("ClientWidth", &TForm::ClientWidth, &TForm::SetClientWidth);
-    p.Integer("Color", ColorTypeInfo(), &TForm::Color, &TForm::SetColor);
+    p.Integer("Color", TColorTypeInfo(), &TForm::Color, &TForm::SetColor);
     p.Boolean("Enabled", &TForm::Enabled, &TForm::SetEnabled, true);
     p.Class("Font", &TForm::Font, &TForm::SetFont);
     p.Enum("FormStyle", &TForm::FormStyle, &TForm::SetFormStyle, fsNormal);

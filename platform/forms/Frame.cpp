@@ -9,7 +9,7 @@ namespace platform {
 PLATFORM_IMPLEMENT_PUBLISHED(TFrame, TWinControl, p) {
     p.Enum("Align", &TFrame::Align, &TFrame::SetAlign, alNone);
     p.Boolean("Enabled", &TFrame::Enabled, &TFrame::SetEnabled, true);
-    p.Integer("Color", ColorTypeInfo(), &TFrame::Color, &TFrame::SetColor).Stored([](const TFrame& f) { return !f.ParentColor(); });
+    p.Integer("Color", TColorTypeInfo(), &TFrame::Color, &TFrame::SetColor).Stored([](const TFrame& f) { return !f.ParentColor(); });
     p.Class("Font", &TFrame::Font, &TFrame::SetFont).Stored([](const TFrame& c) { return !c.ParentFont(); });
     p.Boolean("ParentColor", &TFrame::ParentColor, &TFrame::SetParentColor, true);
     p.Boolean("ParentFont", &TFrame::ParentFont, &TFrame::SetParentFont, true);

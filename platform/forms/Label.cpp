@@ -16,7 +16,7 @@ PLATFORM_IMPLEMENT_PUBLISHED(TLabel, TGraphicControl, p) {
     p.Enum("Alignment", &TLabel::Alignment, &TLabel::SetAlignment, taLeftJustify);
     p.Boolean("AutoSize", &TLabel::AutoSize, &TLabel::SetAutoSize, true);
     p.String("Caption", &TLabel::Caption, &TLabel::SetCaption);
-    p.Integer("Color", ColorTypeInfo(), &TLabel::Color, &TLabel::SetColor).Stored([](const TLabel& l) { return !l.ParentColor(); });
+    p.Integer("Color", TColorTypeInfo(), &TLabel::Color, &TLabel::SetColor).Stored([](const TLabel& l) { return !l.ParentColor(); });
     p.Boolean("Enabled", &TLabel::Enabled, &TLabel::SetEnabled, true);
     p.Class("Font", &TLabel::Font, &TLabel::SetFont).Stored([](const TLabel& c) { return !c.ParentFont(); });
     p.Boolean("ParentColor", &TLabel::ParentColor, &TLabel::SetParentColor, true);

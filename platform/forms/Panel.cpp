@@ -15,7 +15,7 @@ PLATFORM_IMPLEMENT_PUBLISHED(TPanel, TCustomControl, p) {
     p.Enum("BevelInner", &TPanel::BevelInner, &TPanel::SetBevelInner, bvNone);
     p.Enum("BevelOuter", &TPanel::BevelOuter, &TPanel::SetBevelOuter, bvRaised);
     p.String("Caption", &TPanel::Caption, &TPanel::SetCaption);
-    p.Integer("Color", ColorTypeInfo(), &TPanel::Color, &TPanel::SetColor);
+    p.Integer("Color", TColorTypeInfo(), &TPanel::Color, &TPanel::SetColor);
     p.Boolean("Enabled", &TPanel::Enabled, &TPanel::SetEnabled, true);
     p.Class("Font", &TPanel::Font, &TPanel::SetFont).Stored([](const TPanel& c) { return !c.ParentFont(); });
     p.Boolean("ParentColor", &TPanel::ParentColor, &TPanel::SetParentColor, false);

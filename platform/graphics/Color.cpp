@@ -118,41 +118,35 @@ TColor ColorToRGB(TColor color) {
 }
 
 std::string ColorToString(TColor color) {
-    for (const TColorName& entry : ColorNames)
-        if (entry.Color == color) return entry.Name;
-    return "$" + IntToHex(color, 8);
+    std::string ident;
+    return ColorToIdent(color, ident) ? ident : "$" + IntToHex(color, 8);
 }
 
 TColor StringToColor(std::string_view text) {
-    for (const TColorName& entry : ColorNames)
-        if (SameText(text, entry.Name)) return entry.Color;
-    return StrToInt(text);
+    std::int64_t color = 0;
+    return IdentToColor(text, color) ? static_cast<TColor>(color) : StrToInt(text);
 }
 
-namespace {
-
-bool IdentToColor(std::string_view ident, std::int64_t& value) {
+bool ColorToIdent(std::int64_t color, std::string& ident) {
     for (const TColorName& entry : ColorNames)
-        if (SameText(ident, entry.Name)) {
-            value = entry.Color;
-            return true;
-        }
-    return false;
-}
-
-bool ColorToIdent(std::int64_t value, std::string& ident) {
-    for (const TColorName& entry : ColorNames)
-        if (entry.Color == value) {
+        if (entry.Color == color) {
             ident = entry.Name;
             return true;
         }
     return false;
 }
 
-}  // namespace
+bool IdentToColor(std::string_view ident, std::int64_t& color) {
+    for (const TColorName& entry : ColorNames)
+        if (SameText(ident, entry.Name)) {
+            color = entry.Color;
+            return true;
+        }
+    return false;
+}
 
-const TTypeInfo* ColorTypeInfo() {
-    static const TTypeInfo info = MakeIntegerTypeInfo<TColor>("TColor", &IdentToColor, &ColorToIdent);
+const TTypeInfo* TColorTypeInfo() {
+    static const TTypeInfo info = MakeIntegerTypeInfo<TColor>("TColor", IdentToColor, ColorToIdent);
     return &info;
 }
 

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/classes/Filer.h"
 #include "platform/classes/Stream.h"
 #include "platform/graphics/GraphicsConsts.h"
 #include "platform/graphics/GraphicsUtil_p.h"
@@ -96,13 +95,6 @@ void TIcon::Assign(const TPersistent* source) {
     FWidth = icon->FWidth;
     FHeight = icon->FHeight;
     Changed();
-}
-
-void TIcon::DefineProperties(TFiler& filer) {
-    TGraphic::DefineProperties(filer);
-    filer.DefineBinaryProperty(
-        "Data", [this](TStream& stream) { LoadFromStream(stream); }, [this](TStream& stream) { SaveToStream(stream); },
-        !Empty());
 }
 
 }  // namespace platform

@@ -28,10 +28,6 @@ public:
     // icon. Anything else raises as TPersistent does.
     void Assign(const TPersistent* source) override;
 
-protected:
-    // Form files keep the icon as the binary property Data: the bytes of its .ico file.
-    void DefineProperties(TFiler& filer) override;
-
 private:
     std::string FData;
     int FWidth = 0;

@@ -13,6 +13,7 @@ namespace platform {
 
 class TBitmap;
 class TGraphic;
+class TStream;
 
 class TPicture : public TPersistent {
     PLATFORM_CLASS(TPicture, TPersistent)
@@ -60,8 +61,13 @@ protected:
     // Into a graphic of the held graphic's class (or an ancestor): that graphic assigns
     // itself. Anything else raises as TPersistent does.
     void AssignTo(TPersistent* dest) const override;
+    // Form files keep the picture as the binary property "Data": the graphic's class name
+    // (one length byte, then the name), then the graphic's own data.
+    void DefineProperties(TFiler& filer) override;
 
 private:
+    void ReadData(TStream& stream);
+    void WriteData(TStream& stream) const;
     void Hold(std::unique_ptr<TGraphic> graphic);
     void Changed();
 

@@ -41,6 +41,8 @@ TEST_F(FormFile, BuildsTheWindowWithItsControlsBoundAndOnCreateRun) {
     EXPECT_EQ(form.BorderIcons(), TBorderIcons{biSystemMenu});
     EXPECT_EQ(form.FormStyle(), fsStayOnTop);
     EXPECT_EQ(form.Position(), poScreenCenter);
+    EXPECT_EQ(form.Icon()->Width(), 1);
+    EXPECT_FALSE(Widget(&form)->windowIcon().isNull());
     EXPECT_EQ(form.TextHeight(), 14);
     EXPECT_EQ(form.PixelsPerInch(), 120);
     // The client area is as given, whatever the pixels per inch; the outer size adds the

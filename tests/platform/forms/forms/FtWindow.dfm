@@ -13,6 +13,10 @@ object frmFtWindow: TfrmFtWindow
   Font.Name = 'MS Sans Serif'
   Font.Style = []
   FormStyle = fsStayOnTop
+  Icon.Data = {
+    0000010001000101000001002000300000001600000028000000010000000200
+    0000010020000000000000000000000000000000000000000000000000000000
+    FFFF00000000}
   Position = poScreenCenter
   OnClose = FormClose
   OnCreate = FormCreate
