@@ -5,6 +5,7 @@
 #include "platform/forms/Animate.h"
 #include "platform/forms/Bevel.h"
 #include "platform/forms/Button.h"
+#include "platform/forms/DBGrids.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Frame.h"
 #include "platform/forms/Label.h"
@@ -18,7 +19,8 @@ void RegisterFormsClasses() {
     RegisterClasses({TControl::StaticClass(), TGraphicControl::StaticClass(), TWinControl::StaticClass(),
                      TCustomControl::StaticClass(), TCustomForm::StaticClass(), TForm::StaticClass(),
                      TFrame::StaticClass(), TPanel::StaticClass(), TLabel::StaticClass(), TButton::StaticClass(),
-                     TBevel::StaticClass(), TProgressBar::StaticClass(), TAnimate::StaticClass()});
+                     TBevel::StaticClass(), TProgressBar::StaticClass(), TAnimate::StaticClass(),
+                     TCustomDBGrid::StaticClass(), TDBGrid::StaticClass()});
 }
 
 }  // namespace platform
