@@ -14,7 +14,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
-#include "platform/forms/DBControls_p.h"
+#include "platform/forms/DBCtrls_p.h"
 #include "platform/forms/FormsQt_p.h"
 #include "platform/graphics/GraphicsQt_p.h"
 #include "platform/rtl/RtlConsts.h"
