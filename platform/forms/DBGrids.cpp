@@ -156,6 +156,7 @@ void TColumnTitle::SetFont(const TFont* font) {
     FFont->Assign(font);
     // Assigning equal settings fires no change, but the font is now the column's own.
     FFontSet = true;
+    FColumn->Changed(false);
 }
 
 TColor TColumnTitle::Color() const { return FColor; }
@@ -267,6 +268,7 @@ TFont* TColumn::Font() const { return FFont.get(); }
 void TColumn::SetFont(const TFont* font) {
     FFont->Assign(font);
     FFontSet = true;
+    Changed(false);
 }
 
 bool TColumn::Visible() const {

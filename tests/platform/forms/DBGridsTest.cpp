@@ -193,6 +193,18 @@ TEST_F(DBGrid, FollowsTheCurrentRecordButNotWhileControlsAreDisabled) {
     EXPECT_EQ(People.RecNo(), 4);
     EXPECT_EQ(Grid.CurrentRecNo(), 4);
     EXPECT_NE(Grab(&Grid), before);
+
+    // A second grid, through a source of its own: each reads its rows without the other
+    // hearing it as a move, and both follow.
+    TDataSource other(nullptr);
+    other.SetDataSet(&People);
+    TDBGrid second(nullptr);
+    second.SetBounds(0, 0, 300, 100);
+    second.SetDataSource(&other);
+    People.First();
+    EXPECT_EQ(Grid.CurrentRecNo(), 1);
+    EXPECT_EQ(second.CurrentRecNo(), 1);
+    EXPECT_EQ(People.RecNo(), 1);
 }
 
 TEST_F(DBGrid, ScrollsToKeepTheCurrentRecordInSight) {
