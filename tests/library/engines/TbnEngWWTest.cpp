@@ -14,6 +14,7 @@
 #include "platform/classes/Strings.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/db/DataSource.h"
+#include "platform/forms/DBGrids.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Frame.h"
 #include "platform/forms/Panel.h"
@@ -262,6 +263,7 @@ TEST(PropIsDBGrid, TellsEachKindOfGridByItsProperties) {
     };
     // Flags start True, so a row that expects True for both shows them untouched.
     Case cases[] = {
+        {"the platform's TDBGrid", std::make_unique<TDBGrid>(nullptr), true, false, false},
         {"ww: DataSource and Selected", std::make_unique<TTestWWGrid>(nullptr), true, true, false},
         {"Adv: DataSource and Fields", std::make_unique<TTestAdvGrid>(nullptr), true, false, true},
         {"plain: Columns of items with FieldName", columnsGrid(&fieldNameItems), true, false, false},
@@ -342,10 +344,11 @@ TEST(GridPropertyLookups, ReadDataSetSelectedAndColumnsOnlyWhereTheyFit) {
 
 TEST(FillGridList, ListsTheFormsGridsAndQualifiesThoseOfAFrame) {
     TForm form(nullptr);
-    (new TTestWWGrid(&form))->SetName("G1");
+    (new TDBGrid(&form))->SetName("G1");
     auto* frame = new TFrame(&form);
     frame->SetName("F");
-    (new TTestAdvGrid(frame))->SetName("G2");
+    (new TDBGrid(frame))->SetName("G2");
+    (new TTestAdvGrid(frame))->SetName("G5");
     auto* inner = new TFrame(frame);
     inner->SetName("F2");
     (new TTestWWGrid(inner))->SetName("G4");
@@ -358,7 +361,7 @@ TEST(FillGridList, ListsTheFormsGridsAndQualifiesThoseOfAFrame) {
     TStringList list;
     list.Add("kept");
     FillGridList(&form, &list);
-    EXPECT_EQ(Lines(list), "kept|G1|F.G2|F2.G4|G3|");
+    EXPECT_EQ(Lines(list), "kept|G1|F.G2|F.G5|F2.G4|G3|");
     FillGridList(nullptr, &list);
     FillGridList(&form, nullptr);
 }
@@ -451,6 +454,9 @@ TEST_F(WWEngine, WalksTheGridsDatasetWithItsEvents) {
 }
 
 TEST_F(WWEngine, AcceptsOnlyGridsOfItsKind) {
+    TDBGrid dbGrid(nullptr);
+    dbGrid.SetName("DBGrid1");
+    EXPECT_EQ(MessageOf([&] { engine.SetDBGrid(&dbGrid); }), "Assigned DBGrid (DBGrid1) is not a supported type");
     TTestAdvGrid adv(nullptr);
     adv.SetName("advGrid");
     EXPECT_EQ(MessageOf([&] { engine.SetDBGrid(&adv); }), "Assigned DBGrid (advGrid) is not a supported type");
@@ -581,6 +587,9 @@ TEST(AdvEngineTitles, StringTitleIsTheCaption) {
 }
 
 TEST_F(AdvEngine, AcceptsOnlyGridsOfItsKindAndForgetsAGridThatGoes) {
+    TDBGrid dbGrid(nullptr);
+    dbGrid.SetName("DBGrid1");
+    EXPECT_EQ(MessageOf([&] { engine.SetDBGrid(&dbGrid); }), "Assigned DBGrid (DBGrid1) is not a supported type");
     TTestWWGrid ww(nullptr);
     ww.SetName("wwGrid");
     EXPECT_EQ(MessageOf([&] { engine.SetDBGrid(&ww); }), "Assigned DBGrid (wwGrid) is not a supported type");
