@@ -1,12 +1,13 @@
 // The platform's message box (MessageDlg) with its types, buttons and results, and the dialog
-// responder: one hook through which a test or a scripted run answers the message boxes and
-// modal forms and sees what each showed. Without a responder the boxes are shown to the person
-// at the screen.
+// responder: one hook through which a test or a scripted run answers the message boxes, modal
+// forms and file dialogs and sees what each showed. Without a responder the boxes are shown to
+// the person at the screen.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/forms/Control.h"
 #include "platform/rtl/Set.h"
@@ -30,8 +31,9 @@ using TMsgDlgButtons = TSet<TMsgDlgBtn, std::uint16_t>;
 TModalResult MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx);
 
 class TCustomForm;
+class TOpenDialog;
 
-enum class TDialogKind { dkMessage, dkModalForm };
+enum class TDialogKind { dkMessage, dkModalForm, dkOpenFile, dkSaveFile };
 using enum TDialogKind;
 
 // What a box or modal form shows, as the responder sees it.
@@ -43,9 +45,15 @@ struct TDialogRequest {
     TMsgDlgButtons Buttons{};        // a message: its buttons
     int HelpContext = 0;
     TCustomForm* Form = nullptr;     // a modal form: the form
+    // A file dialog: the dialog (its Title, InitialDir, FileName, Filter, Options...), and the
+    // list the responder fills with the chosen names, in order, before it answers mrOk.
+    TOpenDialog* FileDialog = nullptr;
+    std::vector<std::string>* FileNames = nullptr;
 };
 
-// Answers a box or modal form with a modal result; mrNone lets it be shown as usual.
+// Answers a box, modal form or file dialog with a modal result; mrNone lets it be shown as
+// usual. A file dialog takes mrOk (with at least one name) as the names chosen and any other
+// answer as a cancel.
 using TDialogResponder = std::function<TModalResult(const TDialogRequest& request)>;
 
 // Installs `responder` (an empty one removes it) and returns the one it replaces.

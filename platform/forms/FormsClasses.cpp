@@ -5,6 +5,9 @@
 #include "platform/forms/Animate.h"
 #include "platform/forms/Bevel.h"
 #include "platform/forms/Button.h"
+#include "platform/forms/DBCtrls.h"
+#include "platform/forms/DBGrids.h"
+#include "platform/forms/FileDialogs.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Frame.h"
 #include "platform/forms/Label.h"
@@ -18,7 +21,9 @@ void RegisterFormsClasses() {
     RegisterClasses({TControl::StaticClass(), TGraphicControl::StaticClass(), TWinControl::StaticClass(),
                      TCustomControl::StaticClass(), TCustomForm::StaticClass(), TForm::StaticClass(),
                      TFrame::StaticClass(), TPanel::StaticClass(), TLabel::StaticClass(), TButton::StaticClass(),
-                     TBevel::StaticClass(), TProgressBar::StaticClass(), TAnimate::StaticClass()});
+                     TBevel::StaticClass(), TProgressBar::StaticClass(), TAnimate::StaticClass(),
+                     TCustomDBGrid::StaticClass(), TDBGrid::StaticClass(), TDBImage::StaticClass(),
+                     TOpenDialog::StaticClass(), TSaveDialog::StaticClass(), TOpenPictureDialog::StaticClass()});
 }
 
 }  // namespace platform

@@ -26,4 +26,16 @@ inline constexpr const char* SMsgDlgNoToAll = "N&o to All";
 inline constexpr const char* SMsgDlgYesToAll = "Yes to &All";
 inline constexpr const char* SMsgDlgHelp = "&Help";
 
+// File dialogs.
+inline constexpr const char* SOpenDialogTitle = "Open";
+inline constexpr const char* SSaveDialogTitle = "Save As";
+inline constexpr const char* SFileNotFound = "%s\nFile not found.\nCheck the file name and try again.";
+inline constexpr const char* SPathNotFound = "%s\nPath does not exist.\nCheck the path and try again.";
+inline constexpr const char* SFileOverwrite = "%s already exists.\nDo you want to replace it?";
+inline constexpr const char* SGraphicFilterAll = "All";
+inline constexpr const char* SGraphicBitmaps = "Bitmaps";
+inline constexpr const char* SGraphicIcons = "Icons";
+inline constexpr const char* SGraphicEnhMetafiles = "Enhanced Metafiles";
+inline constexpr const char* SGraphicMetafiles = "Metafiles";
+
 }  // namespace platform::formsconsts
