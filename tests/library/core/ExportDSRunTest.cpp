@@ -17,14 +17,19 @@
 #include "library/core/ExportDS.h"
 #include "library/core/TbnStat.h"
 #include "platform/forms/Application.h"
+#include "platform/db/DataSource.h"
 #include "platform/forms/Button.h"
+#include "platform/forms/DBGrids.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Label.h"
+#include "platform/forms/Panel.h"
 #include "platform/forms/Screen.h"
 #include "platform/rtl/FileName.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/library/core/TestWriter.h"
+#include "tests/platform/db/DbFixtures.h"
 #include "tests/platform/forms/FormsTestSupport.h"
+#include "tests/support/Expect.h"
 #include "tests/support/FormatSettingsGuard.h"
 
 using namespace tabulon;
@@ -501,4 +506,74 @@ TEST_F(ExportRun, SelectionHelpersAskTheHandlersFirstAndGiveNothingWithoutASourc
     });
     EXPECT_EQ(Writer->GetNextSelected(2), &marker);
     EXPECT_EQ(Writer->GetSelectedCount(), 3);
+}
+
+// Runs over a dataset and over a grid showing it: the engine is made for the run, owned by
+// the component and freed after it.
+TEST_F(ExportRun, DatasetAndGridRunsMakeTheirEngineAndFreeIt) {
+    auto people = dbtest::People(3);
+    platform::TDataSource source(nullptr);
+    source.SetDataSet(people.get());
+    platform::TDBGrid grid(nullptr);
+    grid.SetName("grdPeople");
+    grid.SetDataSource(&source);
+    struct Case {
+        TColumnSource Source;
+        const char* EngineClass;
+    };
+    for (const Case& c : {Case{csDataSet, "TTbnDatasetDataEngine"}, Case{csDBGrid, "TTbnDBGridDataEngine"}}) {
+        SCOPED_TRACE(c.EngineClass);
+        Writer->GetColumns()->Clear();
+        Writer->SetColumnSource(c.Source);
+        Writer->SetDataSet(people.get());
+        Writer->SetDBGrid(&grid);
+        TComponentRef<TTbnCustomDataEngine> engine;
+        std::string engineClass;
+        platform::TDataSet* ds = nullptr;
+        Writer->OnPrepare = [&](TTestWriter& w) {
+            engine = w.FSourceEngine;
+            engineClass = w.FSourceEngine->ClassName();
+            EXPECT_EQ(w.FSourceEngine->Owner(), &w);
+            ds = w.GetDS();
+        };
+        Writer->Execute();
+        EXPECT_EQ(Writer->Statistic()->Result(), erCompleted);
+        EXPECT_EQ(engineClass, c.EngineClass);
+        EXPECT_FALSE(engine);
+        EXPECT_EQ(ds, people.get());
+        EXPECT_EQ(Writer->Rows, (std::vector<std::vector<std::string>>{{"A", "10"}, {"B", "20"}, {"C", "30"}}));
+        EXPECT_EQ(Writer->GetColumns()->Count(), 0);
+        EXPECT_EQ(Writer->FSourceEngine, nullptr);
+    }
+}
+
+TEST_F(ExportRun, AGridIsCheckedWhenSetAndForgottenWhenItGoes) {
+    auto people = dbtest::People(3);
+    platform::TDataSource source(nullptr);
+    source.SetDataSet(people.get());
+    auto grid = std::make_unique<platform::TDBGrid>(nullptr);
+    grid->SetDataSource(&source);
+    Writer->SetDBGrid(grid.get());
+
+    platform::TPanel panel(nullptr);
+    panel.SetName("pnlNotAGrid");
+    EXPECT_EQ(testsupport::MessageOf([&] { Writer->SetDBGrid(&panel); }),
+              "Assigned DBGrid (pnlNotAGrid) is not a supported type");
+    EXPECT_EQ(Writer->GetDBGrid(), grid.get());
+
+    // The grid's selection, without a handler.
+    grid->SetOptions(grid->Options().Include(platform::dgMultiSelect));
+    for (int i = 0; i < 3; ++i) {
+        grid->SelectedRows()->SetCurrentRowSelected(true);
+        people->Next();
+    }
+    EXPECT_EQ(Writer->GetSelectedCount(), 3);
+    EXPECT_EQ(*static_cast<platform::TBookmark*>(Writer->GetNextSelected(2)), grid->SelectedRows()->Items(2));
+
+    grid.reset();
+    EXPECT_EQ(Writer->GetDBGrid(), nullptr);
+    EXPECT_EQ(Writer->GetSelectedCount(), 0);
+    Writer->SetColumnSource(csDBGrid);
+    Writer->Execute();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error of data export.: Property DBGrid is not specified."});
 }
