@@ -196,7 +196,8 @@ std::unique_ptr<TDocumentModel> TLoader::Build(std::vector<TKeptPart> entries) c
     loaded.ContentTypes = ReadContentTypes(*types);
     const TKeptPart* packageRels = find("_rels/.rels");
     if (packageRels == nullptr) Fail("it has no main document part");
-    const TRelationship* office = ReadRelationships(*packageRels).Find(reltype::OfficeDocument);
+    const TRelationships rootRels = ReadRelationships(*packageRels);
+    const TRelationship* office = rootRels.Find(reltype::OfficeDocument);
     if (office == nullptr) Fail("it has no main document part");
     loaded.PackageRels = packageRels->Data;
     loaded.MainPart = ResolveTarget("", office->Target);
