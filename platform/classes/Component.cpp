@@ -118,6 +118,16 @@ void TComponent::Loaded() { FComponentState.Exclude(csLoading); }
 
 void TComponent::BeginLoading() { FComponentState.Include(csLoading); }
 
+void TComponent::GetChildren(const TGetChildProc& proc, TComponent* root) {
+    if (root != this) return;
+    // A copy, so that a receiver that adds components does not upset the walk.
+    const std::vector<TComponent*> owned = FComponents;
+    for (TComponent* c : owned)
+        if (!c->HasParent()) proc(c);
+}
+
+void TComponent::SetParentComponent(TComponent*) {}
+
 void TComponent::Destroying() {
     if (FComponentState.Contains(csDestroying)) return;
     FComponentState.Include(csDestroying);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +34,10 @@ using enum TComponentStateItem;
 using TComponentState = TSet<TComponentStateItem, std::uint16_t>;
 
 class TReader;
+class TComponent;
+
+// Receives, one at a time, the components that a form file writes nested in another.
+using TGetChildProc = std::function<void(TComponent* child)>;
 
 class TComponent : public TPersistent {
     PLATFORM_CLASS(TComponent, TPersistent)
@@ -72,6 +77,15 @@ public:
     void FreeNotification(TComponent* component);
     void RemoveFreeNotification(TComponent* component);
 
+    // Form files: gives `proc` the components written nested in this one, in order. For the
+    // root of the file (`root` == this) the default gives the owned components that have no
+    // parent; for any other component none. A container overrides it (a panel gives its
+    // controls, a dataset its fields, each only when owned by `root`).
+    virtual void GetChildren(const TGetChildProc& proc, TComponent* root);
+    // Form files: true when the component is written nested in its parent (a control, a
+    // field) rather than at the root; false by default.
+    virtual bool HasParent() const { return false; }
+
 protected:
     // Told about `AComponent` joining (opInsert) or leaving (opRemove) this component's owner
     // tree, or going after a FreeNotification. The base passes the notice on to the owned
@@ -81,6 +95,10 @@ protected:
     virtual void Loaded();
     // Marks the component csLoading until Loaded.
     void BeginLoading();
+    // Form files: the reader gives each component the object it is nested in (the root for a
+    // component at the top level) before the component's properties are read. A control takes
+    // it as its parent, a field as its dataset; nothing by default.
+    virtual void SetParentComponent(TComponent* parent);
     TPersistent* GetOwner() const override { return FOwner; }
 
 private:

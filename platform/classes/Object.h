@@ -6,6 +6,7 @@
 // static initialisation nor on an object file being kept by the linker.
 #pragma once
 
+#include <concepts>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -24,6 +25,7 @@ struct TPropInfo;
 struct TTypeInfo;
 template <class T>
 class TPublished;
+class TMemberTable;
 
 // The class record: one per class, alive for the whole process.
 struct TClassInfo {
@@ -36,6 +38,9 @@ struct TClassInfo {
     TCollectionItem* (*NewItem)(TCollection* collection) = nullptr;
     // The properties this class publishes itself, in declaration order; null when none.
     const std::vector<TPropInfo>& (*OwnProps)() = nullptr;
+    // The methods and fields a form class names for its form file (MemberTable.h), set when the
+    // class (or an ancestor) declares `static const TMemberTable& Members()`; null otherwise.
+    const TMemberTable& (*Members)() = nullptr;
 
     // True when this class is `ancestor` or derives from it; false for nullptr.
     bool InheritsFrom(TClass ancestor) const;
@@ -86,6 +91,8 @@ TClassInfo MakeClassInfo(const char* name, TClass parent, const std::vector<TPro
     if constexpr (std::is_base_of_v<TCollectionItem, T> && requires(TCollection* c) { new T(c); })
         info.NewItem = [](TCollection* collection) -> TCollectionItem* { return new T(collection); };
     info.OwnProps = ownProps;
+    if constexpr (requires { { &T::Members } -> std::convertible_to<const TMemberTable& (*)()>; })
+        info.Members = &T::Members;
     return info;
 }
 

@@ -17,6 +17,8 @@ void TPersistent::Assign(const TPersistent* source) {
     AssignError(nullptr);
 }
 
+void TPersistent::DefineProperties(TFiler&) {}
+
 void TPersistent::AssignTo(TPersistent* dest) const { dest->AssignError(this); }
 
 void TPersistent::AssignError(const TPersistent* source) const {

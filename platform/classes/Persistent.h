@@ -6,6 +6,10 @@
 
 namespace platform {
 
+class TFiler;
+class TReader;
+class TWriter;
+
 class TPersistent : public TObject {
     PLATFORM_CLASS(TPersistent, TObject)
 public:
@@ -19,6 +23,15 @@ protected:
     [[noreturn]] void AssignError(const TPersistent* source) const;
     // The object that owns this one, for name paths in the form files; none by default.
     virtual TPersistent* GetOwner() const { return nullptr; }
+    // Declares, through filer.DefineProperty or DefineBinaryProperty, the data that a form file
+    // keeps beside the published properties (a string list's lines, a picture's bytes). The
+    // reader calls it to find a name that is not published, the writer after the published
+    // properties. Nothing by default; an override calls the inherited one first.
+    virtual void DefineProperties(TFiler& filer);
+
+private:
+    friend class TReader;
+    friend class TWriter;
 };
 
 }  // namespace platform

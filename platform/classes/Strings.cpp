@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "platform/classes/Reader.h"
 #include "platform/classes/Stream.h"
+#include "platform/classes/Writer.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/RtlConsts.h"
 #include "platform/rtl/SysUtils.h"
@@ -266,6 +268,28 @@ void TStrings::SaveToFile(const std::string& fileName) const {
 void TStrings::LoadFromFile(const std::string& fileName) {
     TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
     LoadFromStream(file);
+}
+
+void TStrings::DefineProperties(TFiler& filer) {
+    TPersistent::DefineProperties(filer);
+    filer.DefineProperty(
+        "Strings", [this](TReader& reader) { ReadData(reader); }, [this](TWriter& writer) { WriteData(writer); },
+        Count() > 0);
+}
+
+void TStrings::ReadData(TReader& reader) {
+    reader.ReadListBegin();
+    AsOneUpdate(*this, [&] {
+        Clear();
+        while (!reader.EndOfList()) Add(reader.ReadString());
+    });
+    reader.ReadListEnd();
+}
+
+void TStrings::WriteData(TWriter& writer) const {
+    writer.WriteListBegin();
+    for (int i = 0; i < Count(); ++i) writer.WriteString(Get(i));
+    writer.WriteListEnd();
 }
 
 // ---- TStringList

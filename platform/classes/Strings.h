@@ -99,8 +99,13 @@ protected:
     // default folds a-z to A-Z and compares bytes.
     virtual int CompareStrings(const std::string& a, const std::string& b) const;
     int UpdateCount() const { return FUpdateCount; }
+    // Form files keep the lines as the property Strings, a list of strings, when there are any.
+    void DefineProperties(TFiler& filer) override;
 
 private:
+    void ReadData(TReader& reader);
+    void WriteData(TWriter& writer) const;
+
     int FUpdateCount = 0;
 };
 

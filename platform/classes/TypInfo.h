@@ -43,6 +43,10 @@ PLATFORM_DECLARE_EXCEPTION(EPropertyConvertError, Exception);
 enum class TTypeKind { tkInteger, tkChar, tkEnumeration, tkFloat, tkString, tkSet, tkClass, tkMethod };
 using enum TTypeKind;
 
+// Looks up the value of a name of an integer type (true when known), and the name of a value.
+using TIdentToInt = bool (*)(std::string_view ident, std::int64_t& value);
+using TIntToIdent = bool (*)(std::int64_t value, std::string& ident);
+
 // The type of a published property. One record per type, alive for the whole process.
 struct TTypeInfo {
     TTypeKind Kind;
@@ -55,6 +59,10 @@ struct TTypeInfo {
     const TTypeInfo* CompType = nullptr;             // set: its element enumeration
     TClass ClassType = nullptr;                      // class: the property's class
     const std::type_info* MethodType = nullptr;      // event: the std::function type in the std::any
+    // Integer types with named values (a colour, a character set): the names that the form
+    // files read and write in place of the numbers; null for plain integers.
+    TIdentToInt IdentToInt = nullptr;
+    TIntToIdent IntToIdent = nullptr;
 };
 
 enum class TPropStored { Always, Never, Predicate };
@@ -238,6 +246,18 @@ const std::vector<TPropInfo>& OwnPublished();
 
 }  // namespace detail
 
+// The type information of a named integer type over the integral type V (its range), whose
+// values the form files write by name where `intToIdent` knows one. Kept in a function-local
+// static by the type's owner and given to TPublished::Integer.
+template <class V>
+TTypeInfo MakeIntegerTypeInfo(const char* name, TIdentToInt identToInt, TIntToIdent intToIdent) {
+    TTypeInfo info = *detail::IntegerTypeInfo<V>();
+    info.Name = name;
+    info.IdentToInt = identToInt;
+    info.IntToIdent = intToIdent;
+    return info;
+}
+
 // The builder that a class's DefinePublished fills, one call per property, in order.
 template <class T>
 class TPublished {
@@ -249,6 +269,15 @@ public:
         static_assert(std::is_integral_v<V> && !std::is_same_v<V, bool> && !std::is_same_v<V, char> && sizeof(V) <= 4,
                       "an Integer property reads an integral type of up to 32 bits");
         return Ordinal<V>(name, detail::IntegerTypeInfo<V>(), get, set, def);
+    }
+    // As above, of a named integer type (`type` from MakeIntegerTypeInfo over the same V).
+    template <class G, class S>
+    TPublished& Integer(std::string_view name, const TTypeInfo* type, G get, S set,
+                        std::optional<std::int64_t> def = std::nullopt) {
+        using V = detail::TGetterValue<T, G>;
+        static_assert(std::is_integral_v<V> && !std::is_same_v<V, bool> && !std::is_same_v<V, char> && sizeof(V) <= 4,
+                      "an Integer property reads an integral type of up to 32 bits");
+        return Ordinal<V>(name, type, get, set, def);
     }
     template <class G, class S>
     TPublished& Char(std::string_view name, G get, S set, std::optional<char> def = std::nullopt) {

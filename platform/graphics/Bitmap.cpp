@@ -174,4 +174,28 @@ void TBitmap::Assign(const TPersistent* source) {
     Changed();
 }
 
+void TBitmap::ReadData(TStream& stream) {
+    std::uint8_t size[4] = {};
+    const std::int64_t start = stream.Position();
+    if (stream.Read(size, 4) == 4) {
+        const std::int64_t declared = size[0] | size[1] << 8 | size[2] << 16 | std::int64_t{size[3]} << 24;
+        if (declared == stream.Size() - start - 4) {
+            LoadFromStream(stream);
+            return;
+        }
+    }
+    stream.SetPosition(start);
+    LoadFromStream(stream);
+}
+
+void TBitmap::WriteData(TStream& stream) const {
+    TMemoryStream image;
+    SaveToStream(image);
+    const auto n = static_cast<std::uint32_t>(image.Size());
+    const std::uint8_t size[4] = {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
+                                  static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 24)};
+    stream.WriteBuffer(size, 4);
+    stream.CopyFrom(image, 0);
+}
+
 }  // namespace platform

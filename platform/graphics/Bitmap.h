@@ -44,6 +44,12 @@ public:
     // empties the bitmap. Anything else raises as TPersistent does.
     void Assign(const TPersistent* source) override;
 
+protected:
+    // In a form file a bitmap's file image follows its size as 32 bits little-endian; data
+    // without that size is read as a plain file image.
+    void ReadData(TStream& stream) override;
+    void WriteData(TStream& stream) const override;
+
 private:
     friend class TCanvas;
     struct TImage;  // the pixels, kept in the drawing library's form

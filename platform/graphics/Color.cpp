@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "platform/classes/TypInfo.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace platform {
@@ -117,15 +118,36 @@ TColor ColorToRGB(TColor color) {
 }
 
 std::string ColorToString(TColor color) {
-    for (const TColorName& entry : ColorNames)
-        if (entry.Color == color) return entry.Name;
-    return "$" + IntToHex(color, 8);
+    std::string ident;
+    return ColorToIdent(color, ident) ? ident : "$" + IntToHex(color, 8);
 }
 
 TColor StringToColor(std::string_view text) {
+    std::int64_t color = 0;
+    return IdentToColor(text, color) ? static_cast<TColor>(color) : StrToInt(text);
+}
+
+bool ColorToIdent(std::int64_t color, std::string& ident) {
     for (const TColorName& entry : ColorNames)
-        if (SameText(text, entry.Name)) return entry.Color;
-    return StrToInt(text);
+        if (entry.Color == color) {
+            ident = entry.Name;
+            return true;
+        }
+    return false;
+}
+
+bool IdentToColor(std::string_view ident, std::int64_t& color) {
+    for (const TColorName& entry : ColorNames)
+        if (SameText(ident, entry.Name)) {
+            color = entry.Color;
+            return true;
+        }
+    return false;
+}
+
+const TTypeInfo* TColorTypeInfo() {
+    static const TTypeInfo info = MakeIntegerTypeInfo<TColor>("TColor", IdentToColor, ColorToIdent);
+    return &info;
 }
 
 }  // namespace platform

@@ -82,6 +82,15 @@ std::string ColorToString(TColor color);
 // EConvertError "'<text>' is not a valid integer value".
 TColor StringToColor(std::string_view text);
 
+// The colour's name when it has one (as ColorToString names it); false otherwise.
+bool ColorToIdent(std::int64_t color, std::string& ident);
+// The colour of a name (any case); false for a text that names no colour.
+bool IdentToColor(std::string_view ident, std::int64_t& color);
+
+struct TTypeInfo;
+// The type of a published TColor property: form files write named colours by their names.
+const TTypeInfo* TColorTypeInfo();
+
 // The red, green and blue parts of an RGB colour and back.
 constexpr std::uint8_t GetRValue(TColor rgb) { return static_cast<std::uint8_t>(rgb & 0xFF); }
 constexpr std::uint8_t GetGValue(TColor rgb) { return static_cast<std::uint8_t>((rgb >> 8) & 0xFF); }

@@ -4,15 +4,58 @@
 
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/GraphicsUtil_p.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace platform {
 
 PLATFORM_IMPLEMENT_ENUM(TFontStyle, "fsBold", "fsItalic", "fsUnderline", "fsStrikeOut")
 PLATFORM_IMPLEMENT_ENUM(TFontPitch, "fpDefault", "fpVariable", "fpFixed")
 
+namespace {
+
+struct TCharsetName {
+    std::uint8_t Charset;
+    const char* Name;
+};
+
+constexpr TCharsetName CharsetNames[] = {
+    {0, "ANSI_CHARSET"},         {1, "DEFAULT_CHARSET"},   {2, "SYMBOL_CHARSET"},
+    {77, "MAC_CHARSET"},         {128, "SHIFTJIS_CHARSET"}, {129, "HANGEUL_CHARSET"},
+    {130, "JOHAB_CHARSET"},      {134, "GB2312_CHARSET"},   {136, "CHINESEBIG5_CHARSET"},
+    {161, "GREEK_CHARSET"},      {162, "TURKISH_CHARSET"},  {163, "VIETNAMESE_CHARSET"},
+    {177, "HEBREW_CHARSET"},     {178, "ARABIC_CHARSET"},   {186, "BALTIC_CHARSET"},
+    {204, "RUSSIAN_CHARSET"},    {222, "THAI_CHARSET"},     {238, "EASTEUROPE_CHARSET"},
+    {255, "OEM_CHARSET"},
+};
+
+const TTypeInfo* TFontCharsetTypeInfo() {
+    static const TTypeInfo info = MakeIntegerTypeInfo<TFontCharset>("TFontCharset", IdentToCharset, CharsetToIdent);
+    return &info;
+}
+
+}  // namespace
+
+bool CharsetToIdent(std::int64_t charset, std::string& ident) {
+    for (const TCharsetName& entry : CharsetNames)
+        if (entry.Charset == charset) {
+            ident = entry.Name;
+            return true;
+        }
+    return false;
+}
+
+bool IdentToCharset(std::string_view ident, std::int64_t& charset) {
+    for (const TCharsetName& entry : CharsetNames)
+        if (SameText(ident, entry.Name)) {
+            charset = entry.Charset;
+            return true;
+        }
+    return false;
+}
+
 PLATFORM_IMPLEMENT_PUBLISHED(TFont, TGraphicsObject, p) {
-    p.Integer("Charset", &TFont::Charset, &TFont::SetCharset);
-    p.Integer("Color", &TFont::Color, &TFont::SetColor);
+    p.Integer("Charset", TFontCharsetTypeInfo(), &TFont::Charset, &TFont::SetCharset);
+    p.Integer("Color", TColorTypeInfo(), &TFont::Color, &TFont::SetColor);
     p.Integer("Height", &TFont::Height, &TFont::SetHeight);
     p.String("Name", &TFont::Name, &TFont::SetName);
     p.Enum("Pitch", &TFont::Pitch, &TFont::SetPitch, fpDefault);

@@ -26,6 +26,9 @@ PLATFORM_DECLARE_ENUM(TFontPitch);
 
 using TFontCharset = std::uint8_t;
 inline constexpr TFontCharset DEFAULT_CHARSET = 1;
+// The charset's name ("DEFAULT_CHARSET") and back, as form files write them.
+bool CharsetToIdent(std::int64_t charset, std::string& ident);
+bool IdentToCharset(std::string_view ident, std::int64_t& charset);
 
 class TFont : public TGraphicsObject {
     PLATFORM_CLASS(TFont, TGraphicsObject)

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/classes/Filer.h"
 #include "platform/classes/Stream.h"
 #include "platform/rtl/FileName.h"
 #include "platform/rtl/RtlConsts.h"
@@ -76,5 +77,16 @@ void TGraphic::SaveToFile(const std::string& fileName) const {
     if (std::rename(tempName.c_str(), fileName.c_str()) != 0) throw createError();
     guard.Release();
 }
+
+void TGraphic::DefineProperties(TFiler& filer) {
+    inherited::DefineProperties(filer);
+    filer.DefineBinaryProperty(
+        "Data", [this](TStream& stream) { ReadData(stream); }, [this](TStream& stream) { WriteData(stream); },
+        !Empty());
+}
+
+void TGraphic::ReadData(TStream& stream) { LoadFromStream(stream); }
+
+void TGraphic::WriteData(TStream& stream) const { SaveToStream(stream); }
 
 }  // namespace platform

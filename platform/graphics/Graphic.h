@@ -49,6 +49,14 @@ public:
 protected:
     // Fires OnChange.
     virtual void Changed();
+    // Form files keep the image as the binary property "Data" (ReadData/WriteData).
+    void DefineProperties(TFiler& filer) override;
+    // The image as a form file keeps it: its file form unless a class says otherwise.
+    // ReadData gets a stream holding exactly the data, at position 0.
+    virtual void ReadData(TStream& stream);
+    virtual void WriteData(TStream& stream) const;
+
+    friend class TPicture;
 
 private:
     TNotifyEvent FOnChange;

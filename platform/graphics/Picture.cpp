@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
+#include "platform/classes/Filer.h"
 #include "platform/classes/Stream.h"
+#include "platform/db/BlobFields.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/GraphicsConsts.h"
 #include "platform/graphics/GraphicsUtil_p.h"
@@ -121,6 +123,8 @@ void TPicture::Assign(const TPersistent* source) {
         if (picture != this) SetGraphic(picture->Graphic());
     } else if (const auto* graphic = dynamic_cast<const TGraphic*>(source)) {
         SetGraphic(graphic);
+    } else if (const auto* blob = dynamic_cast<const TBlobField*>(source)) {
+        LoadFromBytes(blob->AsString());
     } else {
         inherited::Assign(source);
     }
@@ -132,6 +136,39 @@ void TPicture::AssignTo(TPersistent* dest) const {
         return;
     }
     inherited::AssignTo(dest);
+}
+
+void TPicture::DefineProperties(TFiler& filer) {
+    inherited::DefineProperties(filer);
+    filer.DefineBinaryProperty(
+        "Data", [this](TStream& stream) { ReadData(stream); }, [this](TStream& stream) { WriteData(stream); },
+        FGraphic && !FGraphic->Empty());
+}
+
+void TPicture::ReadData(TStream& stream) {
+    std::uint8_t length = 0;
+    stream.ReadBuffer(&length, 1);
+    std::string className(length, '\0');
+    stream.ReadBuffer(className.data(), length);
+    std::unique_ptr<TGraphic> graphic;
+    if (SameText(className, "TBitmap")) graphic = std::make_unique<TBitmap>();
+    else if (SameText(className, "TMetafile")) graphic = std::make_unique<TMetafile>();
+    else if (SameText(className, "TIcon")) graphic = std::make_unique<TIcon>();
+    else throw EInvalidGraphic(Format(graphicsconsts::SUnknownClass, {className}));
+    // The graphic reads from a stream that holds exactly its own data.
+    TMemoryStream data;
+    data.CopyFrom(stream, stream.Size() - stream.Position());
+    data.SetPosition(0);
+    graphic->ReadData(data);
+    Hold(std::move(graphic));
+}
+
+void TPicture::WriteData(TStream& stream) const {
+    const std::string className = FGraphic->ClassName();
+    const auto length = static_cast<std::uint8_t>(className.size());
+    stream.WriteBuffer(&length, 1);
+    stream.WriteBuffer(className.data(), length);
+    FGraphic->WriteData(stream);
 }
 
 }  // namespace platform

@@ -13,6 +13,7 @@ namespace platform {
 
 class TBitmap;
 class TGraphic;
+class TStream;
 
 class TPicture : public TPersistent {
     PLATFORM_CLASS(TPicture, TPersistent)
@@ -47,8 +48,9 @@ public:
     // failed load keeps the graphic held before.
     void LoadFromBytes(std::string_view data);
 
-    // From a TPicture or a TGraphic: a copy of its graphic; nullptr empties the picture.
-    // Anything else raises as TPersistent does.
+    // From a TPicture or a TGraphic: a copy of its graphic; from a blob field: its bytes, as
+    // LoadFromBytes reads them (a null field empties the picture); nullptr empties the
+    // picture. Anything else raises as TPersistent does.
     void Assign(const TPersistent* source) override;
 
     // Called after the graphic changed or was replaced, with the picture as sender.
@@ -59,8 +61,13 @@ protected:
     // Into a graphic of the held graphic's class (or an ancestor): that graphic assigns
     // itself. Anything else raises as TPersistent does.
     void AssignTo(TPersistent* dest) const override;
+    // Form files keep the picture as the binary property "Data": the graphic's class name
+    // (one length byte, then the name), then the graphic's own data.
+    void DefineProperties(TFiler& filer) override;
 
 private:
+    void ReadData(TStream& stream);
+    void WriteData(TStream& stream) const;
     void Hold(std::unique_ptr<TGraphic> graphic);
     void Changed();
 

@@ -1,9 +1,13 @@
 // The OEM conversion: code page 437's own characters, plus the best-fit look-alikes that the
-// system uses for the characters of the Western ANSI code page 1252 which 437 lacks.
+// system uses for the characters of the Western ANSI code page 1252 which 437 lacks; and the
+// plain conversions between UTF-8 and code pages 437 and 1252 that files of DOS and Windows
+// programs need.
 #include "platform/rtl/CodePage.h"
 
 #include <cstdint>
 #include <unordered_map>
+
+#include "platform/rtl/Exception.h"
 
 namespace platform {
 
@@ -67,6 +71,47 @@ const std::unordered_map<char32_t, std::uint8_t>& OemTable() {
     return table;
 }
 
+// The Unicode character of byte `b` in code page 437 or 1252 (already checked).
+char32_t CodePageChar(unsigned char b, unsigned codePage) {
+    if (b < 0x80) return b;
+    if (codePage == CP_OEM_US) return kOem437High[b - 0x80];
+    if (b >= 0xA0) return b;
+    const char16_t ch = kAnsi1252Low[b - 0x80];
+    return ch != 0 ? ch : b;
+}
+
+void CheckCodePage(unsigned codePage) {
+    if (codePage != CP_OEM_US && codePage != CP_ANSI_WESTERN)
+        throw EConvertError("Unsupported code page " + std::to_string(codePage));
+}
+
+// Every character of code page 437 or 1252 above ASCII, and its byte.
+const std::unordered_map<char32_t, std::uint8_t>& ReverseTable(unsigned codePage) {
+    static const auto build = [](unsigned cp) {
+        std::unordered_map<char32_t, std::uint8_t> t;
+        for (int b = 0x80; b <= 0xFF; ++b)
+            t.emplace(CodePageChar(static_cast<unsigned char>(b), cp), static_cast<std::uint8_t>(b));
+        return t;
+    };
+    static const auto oem = build(CP_OEM_US);
+    static const auto ansi = build(CP_ANSI_WESTERN);
+    return codePage == CP_OEM_US ? oem : ansi;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        // Both code pages stay inside the basic plane.
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
 // Decodes one UTF-8 character at `pos`, advancing it; returns U+FFFD for an invalid byte.
 char32_t DecodeUtf8(std::string_view s, size_t& pos) {
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
@@ -98,6 +143,31 @@ char32_t DecodeUtf8(std::string_view s, size_t& pos) {
 
 std::string CharToOem(std::string_view text) {
     const auto& table = OemTable();
+    std::string out;
+    out.reserve(text.size());
+    for (size_t pos = 0; pos < text.size();) {
+        const char32_t cp = DecodeUtf8(text, pos);
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+            continue;
+        }
+        const auto it = table.find(cp);
+        out += it != table.end() ? static_cast<char>(it->second) : '?';
+    }
+    return out;
+}
+
+std::string CodePageToUtf8(std::string_view bytes, unsigned codePage) {
+    CheckCodePage(codePage);
+    std::string out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) AppendUtf8(out, CodePageChar(static_cast<unsigned char>(c), codePage));
+    return out;
+}
+
+std::string Utf8ToCodePage(std::string_view text, unsigned codePage) {
+    CheckCodePage(codePage);
+    const auto& table = ReverseTable(codePage);
     std::string out;
     out.reserve(text.size());
     for (size_t pos = 0; pos < text.size();) {

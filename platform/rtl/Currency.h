@@ -2,6 +2,7 @@
 // (the value times 10000), so that money adds up without binary rounding.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 
 namespace platform {

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "platform/classes/Stream.h"
+#include "platform/db/BlobFields.h"
+#include "platform/db/ClientDataSet.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Icon.h"
@@ -88,6 +90,38 @@ TEST(Picture, LoadFromBytesTellsTheKindBySignature) {
     const auto* wmf = dynamic_cast<const TMetafile*>(picture.Graphic());
     ASSERT_NE(wmf, nullptr);
     EXPECT_FALSE(wmf->Enhanced());
+}
+
+TEST(Picture, AssignFromGraphicBlobFieldTellsTheKind) {
+    struct Row {
+        const char* name;
+        std::string data;
+        const char* className;
+    };
+    const Row rows[] = {
+        {"bitmap behind the field header", fx::WithGraphicHeader(SmallBmp()), "TBitmap"},
+        {"enhanced metafile", fx::EnhancedMetafile(2540, 2540), "TMetafile"},
+        {"icon behind the field header", fx::WithGraphicHeader(fx::Icon(32, 32)), "TIcon"},
+    };
+    TClientDataSet data(nullptr);
+    data.FieldDefs().Add("BMP", ftGraphic);
+    data.CreateDataSet();
+    for (const Row& row : rows) data.AppendRecord({row.data});
+    data.AppendRecord({Null()});
+    data.First();
+    const auto* field = dynamic_cast<const TBlobField*>(data.FieldByName("BMP"));
+    ASSERT_NE(field, nullptr);
+    for (const Row& row : rows) {
+        TPicture picture;
+        picture.Assign(field);
+        ASSERT_NE(picture.Graphic(), nullptr) << row.name;
+        EXPECT_EQ(picture.Graphic()->ClassName(), row.className) << row.name;
+        data.Next();
+    }
+    TPicture picture;
+    picture.LoadFromBytes(SmallBmp());
+    picture.Assign(field);  // the null record
+    EXPECT_EQ(picture.Graphic(), nullptr);
 }
 
 TEST(Picture, LoadFromBytesRejectsUnknownContentAndKeepsTheGraphic) {

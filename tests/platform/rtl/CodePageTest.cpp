@@ -1,4 +1,5 @@
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/Exception.h"
 
 #include <gtest/gtest.h>
 
@@ -33,4 +34,34 @@ TEST(CodePage, CharToOemRows) {
         EXPECT_EQ(CharToOem(c.utf8), c.oem);
     }
     EXPECT_EQ(CharToOem(""), "");
+}
+
+TEST(CodePage, ConversionsBetweenUtf8AndCodePages) {
+    struct Case { const char* label; unsigned cp; const char* bytes; const char* utf8; };
+    const Case cases[] = {
+        {"ascii", 1252, "Fish 1", "Fish 1"},
+        {"1252 letter", 1252, "\xE9", "\xC3\xA9"},                 // é
+        {"1252 euro", 1252, "\x80", "\xE2\x82\xAC"},
+        {"1252 curly quote", 1252, "\x93", "\xE2\x80\x9C"},
+        {"1252 no-break space", 1252, "\xA0", "\xC2\xA0"},
+        {"1252 unassigned byte", 1252, "\x81", "\xC2\x81"},
+        {"437 letter", 437, "\x82", "\xC3\xA9"},                   // é
+        {"437 box drawing", 437, "\xC9", "\xE2\x95\x94"},          // ╔
+        {"437 control stays a control", 437, "\x07", "\x07"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(CodePageToUtf8(c.bytes, c.cp), c.utf8);
+        EXPECT_EQ(Utf8ToCodePage(c.utf8, c.cp), c.bytes);
+    }
+    // Every byte survives the round trip through UTF-8.
+    for (const unsigned cp : {437u, 1252u}) {
+        std::string all;
+        for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+        EXPECT_EQ(Utf8ToCodePage(CodePageToUtf8(all, cp), cp), all) << cp;
+    }
+    EXPECT_EQ(Utf8ToCodePage("\xC5\xA0", 437), "?");      // Š: no best fit here
+    EXPECT_EQ(Utf8ToCodePage("\xE4\xB8\xAD" "a\xFF", 1252), "?a?");
+    EXPECT_THROW(CodePageToUtf8("x", 850), EConvertError);
+    EXPECT_THROW(Utf8ToCodePage("x", 65001), EConvertError);
 }
