@@ -182,7 +182,10 @@ std::uint32_t TStory::InsertText(std::uint64_t position, std::string_view text) 
     AppendKeptText(piece.Kept->Markup.Node, text.substr(0, mark));
     piece.Kept->Length = KeptLength(piece.Kept->Markup.Node);
     if (mark != std::string_view::npos) {
+        // The new paragraphs take the kept paragraph's alignment, as a paragraph cut in two does.
         TParagraph rest;
+        const pugi::xml_node node = piece.Kept->Markup.Node;
+        if (node.child("w:pPr").child("w:jc")) rest.Alignment = static_cast<std::int8_t>(KeptAlignment(node));
         rest.InsertText(0, text.substr(mark + 1));
         FBlocks.insert(FBlocks.begin() + static_cast<std::ptrdiff_t>(piece.Block + 1), std::move(rest));
         SplitMarks(piece.Block + 1);

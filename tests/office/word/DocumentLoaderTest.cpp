@@ -130,7 +130,7 @@ TEST_F(DocumentLoaderTest, PythonDocxDocumentKeepsItsContentAndTakesTheRunAfterI
               "P|LEFT|Appended line\n"
               "T|2|2|4320,4320\n"
               "C|1|1|new|-||0\nC|1|2||-||0\nC|2|1||-||0\nC|2|2|row two|-||0\n"
-              "P|-|\n" +
+              "P|LEFT|\n" +
                   LineOf(before, 9) + "\n" + LineOf(before, 10) + "\n" + LineOf(before, 11) + "\n");
     // Every part of the original is still there, and the styles as they were.
     const std::string entries = ZipEntries(saved);
@@ -185,7 +185,7 @@ TEST_F(DocumentLoaderTest, TemplateOpensAndSavesAsDocument) {
     Finish(app, doc, saved);
     // python3-docx refuses a template's main part, so reading it shows its type changed.
     const std::string dump = DumpWithPythonDocx(saved);
-    EXPECT_NE(dump.find("P|LEFT|Dear reader\nP|-|\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("P|LEFT|Dear reader\nP|LEFT|\n"), std::string::npos) << dump;
     const std::string types = ZipEntry(saved, "[Content_Types].xml");
     EXPECT_NE(types.find("wordprocessingml.document.main+xml"), std::string::npos);
     EXPECT_EQ(types.find("template.main+xml"), std::string::npos);
