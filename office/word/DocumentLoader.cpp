@@ -128,6 +128,20 @@ TRelationships TLoader::ReadRelationships(const TKeptPart& part) const {
     return relationships;
 }
 
+// The font of text that names none, from the styles' defaults; the styles part is kept as
+// read whatever it holds, so one that cannot be read leaves the model's default.
+void ReadDefaultFont(TDocumentModel& model, const TKeptPart& styles) {
+    pugi::xml_document document;
+    if (!document.load_buffer(styles.Data.data(), styles.Data.size(), ParseOptions)) return;
+    const pugi::xml_attribute font = document.document_element()
+                                         .child("w:docDefaults")
+                                         .child("w:rPrDefault")
+                                         .child("w:rPr")
+                                         .child("w:rFonts")
+                                         .attribute("w:ascii");
+    if (font && *font.value() != '\0') model.SetDefaultFont(font.value());
+}
+
 int IntAttribute(pugi::xml_node node, const char* name, int fallback) {
     const pugi::xml_attribute attribute = node.attribute(name);
     return attribute ? attribute.as_int(fallback) : fallback;
@@ -211,7 +225,10 @@ std::unique_ptr<TDocumentModel> TLoader::Build(std::vector<TKeptPart> entries) c
     const std::string folder = PartFolder(main->Name);
     if (const TKeptPart* rels = find(RelsPartOf(main->Name))) loaded.MainRels = ReadRelationships(*rels);
     if (const TRelationship* styles = loaded.MainRels.Find(reltype::Styles))
-        if (const TKeptPart* part = find(ResolveTarget(folder, styles->Target))) loaded.StylesPart = part->Name;
+        if (const TKeptPart* part = find(ResolveTarget(folder, styles->Target))) {
+            loaded.StylesPart = part->Name;
+            ReadDefaultFont(*model, *part);
+        }
     if (const TRelationship* settings = loaded.MainRels.Find(reltype::Settings))
         if (const TKeptPart* part = find(ResolveTarget(folder, settings->Target))) {
             loaded.SettingsPart = part->Name;

@@ -150,15 +150,17 @@ TEST_F(DocumentLoaderTest, LibreOfficeDocumentFromHtmlKeepsItsContentAndStyles) 
               "<table border=\"1\"><tr><td>a1</td><td>b1</td></tr><tr><td>a2</td><td>b2</td></tr></table>"
               "<p>Logo <img src=\"data:image/png;base64," + PngBase64(20, 10) + "\" width=\"20\" height=\"10\"></p>"
               "</body></html>");
-    ASSERT_EQ(ConvertWithLibreOffice({scratch / "source.html"}, "docx:MS Word 2007 XML", scratch.Path(), scratch / "profile"), 0);
+    ASSERT_EQ(ConvertWithLibreOffice({scratch / "source.html"}, "docx:Office Open XML Text", scratch.Path(), scratch / "profile"), 0);
     const std::string original = scratch / "source.docx";
     const std::string before = DumpWithPythonDocx(original);
-    ASSERT_NE(before.find("P|LEFT|Stock report\n"), std::string::npos) << before;
+    ASSERT_NE(before.find("|Stock report\n"), std::string::npos) << before;
 
     OleVariant app = StartWord();
     OleVariant doc = StartDocument(app, original);
     // No header lines: the table follows the picture's paragraph, which ends the document.
     OleVariant table = AddTable(doc, 2, false, true);
+    // Text that names no font takes the document's default font.
+    EXPECT_EQ(table.Call("Cell", {1, 1}).Get("Range").Get("Font").Get("Name").AsString(), "DejaVu Serif");
     TextCell(table, 1, 1, "x1");
     TextCell(table, 1, 2, "y1", {2, true, false, false, 0, 0, ""});
     Line(doc, "Footer", 0);
@@ -166,10 +168,12 @@ TEST_F(DocumentLoaderTest, LibreOfficeDocumentFromHtmlKeepsItsContentAndStyles) 
     Finish(app, doc, saved);
 
     const std::string after = DumpWithPythonDocx(saved);
-    // Everything the run did not touch reads back as before; the footer re-aligned every
-    // paragraph left, which they already were.
-    EXPECT_EQ(BodyOf(after), BodyOf(before) + "T|1|2|5102,5102\nC|1|1|x1|LEFT||0\nC|1|2|y1|LEFT|b|0\n"
-                                              "P|LEFT|Footer\nP|LEFT|\n");
+    // Everything the run did not touch reads back as before, but the footer line re-aligned
+    // every paragraph left (written "left" where the file had the later edition's "start").
+    std::string body = BodyOf(before);
+    for (std::size_t at; (at = body.find("|start|")) != std::string::npos;) body.replace(at, 7, "|LEFT|");
+    EXPECT_EQ(BodyOf(after), body + "T|1|2|5102,5102\nC|1|1|x1|LEFT||0\nC|1|2|y1|LEFT|b|0\n"
+                                    "P|LEFT|Footer\nP|LEFT|\n");
     EXPECT_EQ(after.substr(after.find("S|")), before.substr(before.find("S|")));
     EXPECT_EQ(ZipEntry(saved, "word/styles.xml"), ZipEntry(original, "word/styles.xml"));
     EXPECT_EQ(ZipEntry(saved, "word/media/image1.png"), ZipEntry(original, "word/media/image1.png"));

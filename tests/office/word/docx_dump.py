@@ -9,6 +9,7 @@
 import sys
 
 import docx
+import docx.exceptions
 from docx.oxml.ns import qn
 from docx.table import Table
 from docx.text.paragraph import Paragraph
@@ -17,7 +18,11 @@ EMU_PER_TWIP = 635
 
 
 def alignment(paragraph):
-    value = paragraph.alignment
+    try:
+        value = paragraph.alignment
+    except docx.exceptions.InvalidXmlError:
+        # A value of the later edition of the format ("start", "end"), shown as it stands.
+        return paragraph._p.pPr.find(qn("w:jc")).get(qn("w:val"))
     return "-" if value is None else str(value).split(".")[-1].split(" ")[0]
 
 
