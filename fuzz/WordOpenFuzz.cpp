@@ -34,8 +34,8 @@ std::string Package(const std::string& main) {
     zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
     zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
     zip_source_keep(buffer);
-    const std::pair<const char*, std::string> parts[] = {{"[Content_Types].xml", Types}, {"_rels/.rels", Rels},
-                                                         {"word/document.xml", main}};
+    const std::pair<const char*, std::string> parts[] = {
+        {"[Content_Types].xml", Types}, {"_rels/.rels", Rels}, {"word/document.xml", main}};
     for (const auto& [name, data] : parts) {
         const zip_int64_t index =
             zip_file_add(archive, name, zip_source_buffer(archive, data.data(), data.size(), 0), 0);

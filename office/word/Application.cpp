@@ -18,10 +18,12 @@ namespace office::word {
 const DispatchTable& TOptions::Members() const {
     static const DispatchTable table =
         DispatchTable::Of<TOptions>("Word.Options")
-            .Property("CheckSpellingAsYouType", [](TOptions& o) { return o.CheckSpellingAsYouType; },
-                      [](TOptions& o, bool v) { o.CheckSpellingAsYouType = v; })
-            .Property("CheckGrammarAsYouType", [](TOptions& o) { return o.CheckGrammarAsYouType; },
-                      [](TOptions& o, bool v) { o.CheckGrammarAsYouType = v; });
+            .Property(
+                "CheckSpellingAsYouType", [](TOptions& o) { return o.CheckSpellingAsYouType; },
+                [](TOptions& o, bool v) { o.CheckSpellingAsYouType = v; })
+            .Property(
+                "CheckGrammarAsYouType", [](TOptions& o) { return o.CheckGrammarAsYouType; },
+                [](TOptions& o, bool v) { o.CheckGrammarAsYouType = v; });
     return table;
 }
 
@@ -58,8 +60,7 @@ const DispatchTable& TDocuments::Members() const {
             .Get("Count", &TDocuments::Count)
             .Get("Item", {"Index"}, [](TDocuments& d, const DispArgs& a) { return d.Item(a[0].Integer()); })
             .Method("Add", &TDocuments::Add)
-            .Method("Open", {"FileName"},
-                    [](TDocuments& d, const DispArgs& a) { return d.Open(a[0].String()); });
+            .Method("Open", {"FileName"}, [](TDocuments& d, const DispArgs& a) { return d.Open(a[0].String()); });
     return table;
 }
 
@@ -88,9 +89,11 @@ void TApplication::Quit() {
 const DispatchTable& TApplication::Members() const {
     static const DispatchTable table =
         DispatchTable::Of<TApplication>(ProgId)
-            .Property("Visible", [](TApplication& a) { return a.Visible; }, [](TApplication& a, bool v) { a.Visible = v; })
-            .Property("ScreenUpdating", [](TApplication& a) { return a.ScreenUpdating; },
-                      [](TApplication& a, bool v) { a.ScreenUpdating = v; })
+            .Property(
+                "Visible", [](TApplication& a) { return a.Visible; }, [](TApplication& a, bool v) { a.Visible = v; })
+            .Property(
+                "ScreenUpdating", [](TApplication& a) { return a.ScreenUpdating; },
+                [](TApplication& a, bool v) { a.ScreenUpdating = v; })
             .Get("Options", &TApplication::Options)
             .Get("Documents", &TApplication::Documents)
             .Get("ActiveDocument", &TApplication::ActiveDocument)

@@ -63,8 +63,7 @@ private:
 };
 
 // The widest line and the longest word of a cell, in pixels.
-void MeasureCell(const TParagraph& cell, const TDocumentModel& model, TMeasure& measure, double& line,
-                 double& word) {
+void MeasureCell(const TParagraph& cell, const TDocumentModel& model, TMeasure& measure, double& line, double& word) {
     double current = 0;
     double currentWord = 0;
     const auto endWord = [&] {
@@ -132,8 +131,7 @@ std::vector<int> FitColumns(const TTableData& table, const TDocumentModel& model
     std::vector<int> widths(least);
     const long long room = available - leastTotal;
     const long long beyond = wantedTotal - leastTotal;
-    for (std::size_t c = 0; c < columns; ++c)
-        widths[c] += static_cast<int>(room * (wanted[c] - least[c]) / beyond);
+    for (std::size_t c = 0; c < columns; ++c) widths[c] += static_cast<int>(room * (wanted[c] - least[c]) / beyond);
     return widths;
 }
 

@@ -59,7 +59,8 @@ void TDocument::Protect(const DispArg& type, const std::string& password) {
         protection.Salt = Base64(salt);
         protection.Hash = Base64(ProtectionHash(password, salt, 100000, THashAlgorithm::Sha512));
     }
-    if (FModel->Loaded && !FModel->Loaded->SettingsPart.empty()) ProtectKeptSettings(FModel->Loaded->Settings, protection);
+    if (FModel->Loaded && !FModel->Loaded->SettingsPart.empty())
+        ProtectKeptSettings(FModel->Loaded->Settings, protection);
     FModel->Protection = std::move(protection);
 }
 
@@ -96,8 +97,7 @@ struct TPageSetupMembers {
 
     template <int TPageSetupData::*Field, bool MayBeNegative>
     static DispatchTable::Builder<TPageSetup>& Margin(DispatchTable::Builder<TPageSetup>& builder, const char* name) {
-        return builder
-            .Get(name, [](TPageSetup& p) { return (Page(p).*Field) / 20.0; })
+        return builder.Get(name, [](TPageSetup& p) { return (Page(p).*Field) / 20.0; })
             .Put(name, [name](TPageSetup& p, double points) { Page(p).*Field = Twips(points, name, MayBeNegative); });
     }
 
@@ -120,8 +120,9 @@ const DispatchTable& TPageSetup::Members() const {
         TPageSetupMembers::Margin<&TPageSetupData::Bottom, true>(builder, "BottomMargin");
         TPageSetupMembers::Margin<&TPageSetupData::Left, false>(builder, "LeftMargin");
         TPageSetupMembers::Margin<&TPageSetupData::Right, false>(builder, "RightMargin");
-        builder.Property("Orientation", [](TPageSetup& p) { return TPageSetupMembers::Orientation(p); },
-                         [](TPageSetup& p, int value) { TPageSetupMembers::SetOrientation(p, value); });
+        builder.Property(
+            "Orientation", [](TPageSetup& p) { return TPageSetupMembers::Orientation(p); },
+            [](TPageSetup& p, int value) { TPageSetupMembers::SetOrientation(p, value); });
         return DispatchTable(builder);
     }();
     return table;

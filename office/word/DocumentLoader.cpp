@@ -23,9 +23,7 @@ class TLoader {
 public:
     explicit TLoader(std::string name) : FName(std::move(name)) {}
 
-    [[noreturn]] void Fail(const std::string& reason) const {
-        RaiseWordError(TWordError::CannotOpen, {FName, reason});
-    }
+    [[noreturn]] void Fail(const std::string& reason) const { RaiseWordError(TWordError::CannotOpen, {FName, reason}); }
 
     std::vector<TKeptPart> ReadEntries(zip_t* archive) const;
     std::unique_ptr<TDocumentModel> Build(std::vector<TKeptPart> entries) const;
@@ -58,7 +56,8 @@ void TLoader::CheckName(const std::string& entry) const {
 std::vector<TKeptPart> TLoader::ReadEntries(zip_t* archive) const {
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     if (count < 0) Fail("it is damaged");
-    if (static_cast<std::uint64_t>(count) > MaxEntries) Fail("it holds more than " + std::to_string(MaxEntries) + " entries");
+    if (static_cast<std::uint64_t>(count) > MaxEntries)
+        Fail("it holds more than " + std::to_string(MaxEntries) + " entries");
     std::vector<TKeptPart> entries;
     std::uint64_t total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -149,9 +148,11 @@ int IntAttribute(pugi::xml_node node, const char* name, int fallback) {
 
 void TLoader::ReadBody(TDocumentModel& model) const {
     const pugi::xml_node root = model.Loaded->Document.document_element();
-    static constexpr std::pair<const char*, const char*> prefixes[] = {
-        {"xmlns:w", ns::Main}, {"xmlns:r", ns::Rels}, {"xmlns:wp", ns::WordDrawing}, {"xmlns:a", ns::Drawing},
-        {"xmlns:pic", ns::Picture}};
+    static constexpr std::pair<const char*, const char*> prefixes[] = {{"xmlns:w", ns::Main},
+                                                                       {"xmlns:r", ns::Rels},
+                                                                       {"xmlns:wp", ns::WordDrawing},
+                                                                       {"xmlns:a", ns::Drawing},
+                                                                       {"xmlns:pic", ns::Picture}};
     if (std::strcmp(root.name(), "w:document") != 0 || std::strcmp(root.attribute("xmlns:w").value(), ns::Main) != 0)
         Fail("its main part is not a word-processing document in the usual markup");
     for (const auto& [name, uri] : prefixes)
@@ -171,7 +172,7 @@ void TLoader::ReadBody(TDocumentModel& model) const {
         block.Markup.Node = child;
         block.Markup.Kind = std::strcmp(child.name(), "w:p") == 0     ? TKeptBlock::TKind::Paragraph
                             : std::strcmp(child.name(), "w:tbl") == 0 ? TKeptBlock::TKind::Table
-                                                                       : TKeptBlock::TKind::Other;
+                                                                      : TKeptBlock::TKind::Other;
         block.Length = KeptLength(child);
         blocks.emplace_back(std::move(block));
     }

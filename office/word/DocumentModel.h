@@ -41,7 +41,7 @@ struct TProtectionData {
 // A picture stored in the package: its bytes as written, their type and its size in pixels.
 struct TImage {
     std::string Data;
-    std::string Extension;    // "png", "emf", "wmf", "jpeg", "gif"
+    std::string Extension;  // "png", "emf", "wmf", "jpeg", "gif"
     std::string ContentType;
     int Width = 0;
     int Height = 0;

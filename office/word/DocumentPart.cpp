@@ -89,7 +89,9 @@ void WriteExtent(TXmlOut& out, const char* element, const TImage& image) {
 }
 
 void WritePic(TXmlOut& out, const TImage& image, std::uint32_t index, const std::string& relId) {
-    out.Raw("<pic:pic").Attr("xmlns:pic", ns::Picture).Raw("><pic:nvPicPr><pic:cNvPr id=\"0\"")
+    out.Raw("<pic:pic")
+        .Attr("xmlns:pic", ns::Picture)
+        .Raw("><pic:nvPicPr><pic:cNvPr id=\"0\"")
         .Attr("name", "image" + std::to_string(index) + "." + image.Extension)
         .Raw("/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip")
         .Attr("r:embed", relId)
@@ -130,7 +132,8 @@ void WriteParagraphProperties(TXmlOut& out, const TParagraph& paragraph, const T
     const bool hasMark = !(paragraph.Mark == TRunProps{});
     if (paragraph.Alignment == AlignUnset && !hasMark) return;
     out.Raw("<w:pPr>");
-    if (paragraph.Alignment != AlignUnset) out.Raw("<w:jc").Attr("w:val", AlignmentValue(paragraph.Alignment)).Raw("/>");
+    if (paragraph.Alignment != AlignUnset)
+        out.Raw("<w:jc").Attr("w:val", AlignmentValue(paragraph.Alignment)).Raw("/>");
     WriteRunProperties(out, paragraph.Mark, model, "w:rPr");
     out.Raw("</w:pPr>");
 }
@@ -187,8 +190,9 @@ void WriteTableProperties(TXmlOut& out, const TTableData& table) {
     if (!table.AutoFit) out.Raw("<w:tblLayout w:type=\"fixed\"/>");
     out.Raw("<w:tblCellMar>").Raw("<w:left").Attr("w:w", CellMargin).Raw(" w:type=\"dxa\"/>");
     out.Raw("<w:right").Attr("w:w", CellMargin).Raw(" w:type=\"dxa\"/></w:tblCellMar>");
-    out.Raw("<w:tblLook w:val=\"0000\" w:firstRow=\"0\" w:lastRow=\"0\" w:firstColumn=\"0\" w:lastColumn=\"0\" "
-            "w:noHBand=\"0\" w:noVBand=\"0\"/>");
+    out.Raw(
+        "<w:tblLook w:val=\"0000\" w:firstRow=\"0\" w:lastRow=\"0\" w:firstColumn=\"0\" w:lastColumn=\"0\" "
+        "w:noHBand=\"0\" w:noVBand=\"0\"/>");
     out.Raw("</w:tblPr>");
 }
 
@@ -286,9 +290,11 @@ void WriteSectPr(TXmlOut& out, const TPageSetupData& page) {
 
 // --- document ---------------------------------------------------------------------------
 
-constexpr std::pair<const char*, const char*> OurNamespaces[] = {
-    {"xmlns:w", ns::Main}, {"xmlns:r", ns::Rels}, {"xmlns:wp", ns::WordDrawing}, {"xmlns:a", ns::Drawing},
-    {"xmlns:pic", ns::Picture}};
+constexpr std::pair<const char*, const char*> OurNamespaces[] = {{"xmlns:w", ns::Main},
+                                                                 {"xmlns:r", ns::Rels},
+                                                                 {"xmlns:wp", ns::WordDrawing},
+                                                                 {"xmlns:a", ns::Drawing},
+                                                                 {"xmlns:pic", ns::Picture}};
 
 void WriteDocumentStart(TXmlOut& out, pugi::xml_node keptRoot) {
     out.Raw("<w:document");

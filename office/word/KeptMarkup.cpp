@@ -16,9 +16,10 @@ bool Is(pugi::xml_node node, const char* name) { return std::strcmp(node.name(),
 
 // Elements that take one position each.
 bool IsOnePosition(pugi::xml_node node) {
-    static const char* const names[] = {"w:tab",   "w:br",      "w:cr",   "w:sym",  "w:noBreakHyphen",
-                                        "w:softHyphen", "w:drawing", "w:pict", "w:object", "w:ptab",
-                                        "w:footnoteReference", "w:endnoteReference", "w:fldChar"};
+    static const char* const names[] = {
+        "w:tab",     "w:br",   "w:cr",     "w:sym",  "w:noBreakHyphen",     "w:softHyphen",
+        "w:drawing", "w:pict", "w:object", "w:ptab", "w:footnoteReference", "w:endnoteReference",
+        "w:fldChar"};
     for (const char* name : names)
         if (Is(node, name)) return true;
     return false;
@@ -56,13 +57,20 @@ void WalkTree(pugi::xml_node root, Enter&& enter, Leave&& leave) {
 
 template <class F>
 void Walk(pugi::xml_node root, F&& visit) {
-    WalkTree(root, [&](pugi::xml_node n) { visit(n); return true; }, [](pugi::xml_node) {});
+    WalkTree(
+        root,
+        [&](pugi::xml_node n) {
+            visit(n);
+            return true;
+        },
+        [](pugi::xml_node) {});
 }
 
 // Children of w:pPr that come after w:jc.
 bool FollowsJc(pugi::xml_node node) {
-    static const char* const names[] = {"w:textDirection", "w:textAlignment", "w:textboxTightWrap", "w:outlineLvl",
-                                        "w:divId", "w:cnfStyle", "w:rPr", "w:sectPr", "w:pPrChange"};
+    static const char* const names[] = {"w:textDirection", "w:textAlignment", "w:textboxTightWrap",
+                                        "w:outlineLvl",    "w:divId",         "w:cnfStyle",
+                                        "w:rPr",           "w:sectPr",        "w:pPrChange"};
     for (const char* name : names)
         if (Is(node, name)) return true;
     return false;

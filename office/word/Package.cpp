@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <vector>
 
-
 namespace office::word {
 
 namespace {
@@ -76,7 +75,7 @@ std::string PartFolder(std::string_view partName) {
 
 std::string ResolveTarget(std::string_view folder, std::string_view target) {
     std::string joined = !target.empty() && target.front() == '/' ? std::string(target.substr(1))
-                                                                   : std::string(folder) + std::string(target);
+                                                                  : std::string(folder) + std::string(target);
     // Folds "." and ".." segments; a ".." above the root is dropped.
     std::vector<std::string> segments;
     std::size_t start = 0;

@@ -74,16 +74,16 @@ struct TKeptPart {
 
 // What an opened file brings along besides its story.
 struct TLoadedPackage {
-    std::vector<TKeptPart> Parts;          // every entry not rewritten on saving, in file order
+    std::vector<TKeptPart> Parts;  // every entry not rewritten on saving, in file order
     TContentTypes ContentTypes;
-    std::string PackageRels;               // _rels/.rels as read
-    std::string MainPart;                  // "word/document.xml"
-    TRelationships MainRels;               // relationships of the main part
-    pugi::xml_document Document;           // the main part's tree; kept blocks point into it
-    std::string StylesPart;                // "" when the document has none
-    std::string SettingsPart;              // "" when the document has none
-    pugi::xml_document Settings;           // its tree
-    std::string SettingsData;              // and its bytes, written back while unchanged
+    std::string PackageRels;      // _rels/.rels as read
+    std::string MainPart;         // "word/document.xml"
+    TRelationships MainRels;      // relationships of the main part
+    pugi::xml_document Document;  // the main part's tree; kept blocks point into it
+    std::string StylesPart;       // "" when the document has none
+    std::string SettingsPart;     // "" when the document has none
+    pugi::xml_document Settings;  // its tree
+    std::string SettingsData;     // and its bytes, written back while unchanged
 };
 
 // The folder of a part name ("word/" for "word/document.xml") and the target a relationship

@@ -18,7 +18,7 @@ struct TPlan {
     TRelationships PackageRels;
     std::string MainPart = MainPartName;
     TRelationships MainRels;
-    std::string StylesPart;      // "" when it is kept among the other parts' order
+    std::string StylesPart;  // "" when it is kept among the other parts' order
     bool OwnStyles = false;
     std::string SettingsPart;
     bool OwnSettings = false;
@@ -143,8 +143,7 @@ void SavePackage(const TDocumentModel& model, const std::string& fileName) {
         }
     }
     // 7
-    for (std::size_t i = 0; i < plan.MediaParts.size(); ++i)
-        zip.AddBytes(plan.MediaParts[i], model.Images()[i].Data);
+    for (std::size_t i = 0; i < plan.MediaParts.size(); ++i) zip.AddBytes(plan.MediaParts[i], model.Images()[i].Data);
     // 8
     if (loaded != nullptr)
         for (const TKeptPart& part : loaded->Parts)

@@ -28,7 +28,8 @@ std::string TParagraph::Text(std::uint32_t from, std::uint32_t to) const {
             if (run.Picture != 0)
                 text += '/';
             else
-                text.append(run.Text, ByteOffset(run.Text, a - at), ByteOffset(run.Text, b - at) - ByteOffset(run.Text, a - at));
+                text.append(run.Text, ByteOffset(run.Text, a - at),
+                            ByteOffset(run.Text, b - at) - ByteOffset(run.Text, a - at));
         }
         at += length;
     }

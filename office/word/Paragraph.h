@@ -16,7 +16,7 @@ namespace office::word {
 // Character formatting of a run or of a paragraph mark. A field left unset writes nothing, so
 // that the style's value applies.
 struct TRunProps {
-    std::int8_t Bold = -1;       // -1 unset, 0 off, 1 on
+    std::int8_t Bold = -1;  // -1 unset, 0 off, 1 on
     std::int8_t Italic = -1;
     std::int8_t Underline = -1;  // -1 unset, else the underline code (0 none, 1 single, ...)
     std::uint8_t Color = 0;      // colour index 1..16; 0 automatic

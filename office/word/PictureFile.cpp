@@ -37,8 +37,8 @@ bool IsOldMetafile(const std::string& data) {
 }
 
 // Decodes with Qt's codec `format`; a PNG of the image when `toPng`, else the bytes as they are.
-TImage Decoded(const std::string& data, const std::string& name, const char* format, bool toPng,
-               const char* extension, const char* type) {
+TImage Decoded(const std::string& data, const std::string& name, const char* format, bool toPng, const char* extension,
+               const char* type) {
     QByteArray bytes = QByteArray::fromRawData(data.data(), static_cast<qsizetype>(data.size()));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -88,8 +88,10 @@ TImage ReadPicture(const std::string& data, const std::string& name) {
     if (StartsWith(data, "BM")) return Decoded(data, name, "BMP", true, "png", "image/png");
     if (StartsWith(data, "\x89PNG\r\n\x1a\n")) return Decoded(data, name, "PNG", false, "png", "image/png");
     if (StartsWith(data, "\xFF\xD8\xFF")) return Decoded(data, name, "JPEG", false, "jpeg", "image/jpeg");
-    if (StartsWith(data, "GIF87a") || StartsWith(data, "GIF89a")) return Decoded(data, name, "GIF", false, "gif", "image/gif");
-    if (StartsWith(data, std::string_view("\x00\x00\x01\x00", 4))) return Decoded(data, name, "ICO", true, "png", "image/png");
+    if (StartsWith(data, "GIF87a") || StartsWith(data, "GIF89a"))
+        return Decoded(data, name, "GIF", false, "gif", "image/gif");
+    if (StartsWith(data, std::string_view("\x00\x00\x01\x00", 4)))
+        return Decoded(data, name, "ICO", true, "png", "image/png");
     if (IsEnhancedMetafile(data)) return Metafile(data, name, true);
     if (IsOldMetafile(data)) return Metafile(data, name, false);
     RaiseWordError(TWordError::BadPicture, {name, "its content is no picture"});

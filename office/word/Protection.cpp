@@ -41,7 +41,9 @@ std::uint32_t LegacyPasswordKey(std::string_view password) {
     for (int i = 0; i < n; ++i)
         for (int bit = 0; bit < 7; ++bit)
             if ((bytes[i] & (1 << bit)) != 0) high ^= Matrix[15 - n + i][bit];
-    const auto rotate = [](std::uint16_t v) { return static_cast<std::uint16_t>(((v >> 14) & 1) | ((v << 1) & 0x7FFF)); };
+    const auto rotate = [](std::uint16_t v) {
+        return static_cast<std::uint16_t>(((v >> 14) & 1) | ((v << 1) & 0x7FFF));
+    };
     std::uint16_t low = 0;
     for (int i = n - 1; i >= 0; --i) low = static_cast<std::uint16_t>(rotate(low) ^ bytes[i]);
     low = static_cast<std::uint16_t>((rotate(low) ^ n) ^ 0xCE4B);
@@ -57,8 +59,8 @@ std::string ProtectionHash(std::string_view password, std::string_view salt, int
     for (int i = 0; i < 8; ++i) keyText.append(hex[i]).append('\0');
 
     const auto method = algorithm == THashAlgorithm::Sha1 ? QCryptographicHash::Sha1 : QCryptographicHash::Sha512;
-    QByteArray hash = QCryptographicHash::hash(
-        QByteArray(salt.data(), static_cast<qsizetype>(salt.size())) + keyText, method);
+    QByteArray hash =
+        QCryptographicHash::hash(QByteArray(salt.data(), static_cast<qsizetype>(salt.size())) + keyText, method);
     QCryptographicHash round(method);
     for (int i = 0; i < spinCount; ++i) {
         const char counter[4] = {static_cast<char>(i & 0xFF), static_cast<char>((i >> 8) & 0xFF),

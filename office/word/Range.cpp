@@ -34,8 +34,8 @@ std::shared_ptr<TRange> TRange::Stretch(std::shared_ptr<TDocument> document, std
     return std::make_shared<TRange>(std::move(document), start, end, nullptr, 0, 0);
 }
 
-std::shared_ptr<TRange> TRange::OfCell(std::shared_ptr<TDocument> document, std::shared_ptr<TTableData> table,
-                                       int row, int column) {
+std::shared_ptr<TRange> TRange::OfCell(std::shared_ptr<TDocument> document, std::shared_ptr<TTableData> table, int row,
+                                       int column) {
     return std::make_shared<TRange>(std::move(document), 0, 0, std::move(table), row, column);
 }
 
@@ -129,10 +129,13 @@ void TRange::PlacePicture(std::uint32_t picture) {
 const DispatchTable& TRange::Members() const {
     // An on/off character property: reads True, False or Undefined; any non-zero value sets it.
     const auto onOff = [](std::int8_t TRunProps::*field) {
-        return std::pair{[field](TRange& r) { return OnOff(r.CommonProp([field](const TRunProps& p) { return p.*field == 1 ? 1 : 0; })); },
+        return std::pair{[field](TRange& r) {
+                             return OnOff(r.CommonProp([field](const TRunProps& p) { return p.*field == 1 ? 1 : 0; }));
+                         },
                          [field](TRange& r, int value) {
                              r.ChangeProps([&](TRunProps& p) {
-                                 p.*field = static_cast<std::int8_t>(value == Toggle ? (p.*field == 1 ? 0 : 1) : value != 0);
+                                 p.*field =
+                                     static_cast<std::int8_t>(value == Toggle ? (p.*field == 1 ? 0 : 1) : value != 0);
                              });
                          }};
     };
@@ -144,22 +147,29 @@ const DispatchTable& TRange::Members() const {
             .Method("InsertAfter", {"Text"}, [](TRange& r, const DispArgs& a) { r.InsertAfter(a[0].String()); })
             .Method("InsertParagraphAfter", &TRange::InsertParagraphAfter)
             .Get("ParagraphFormat",
-                 [](TRange& r) { return std::make_shared<TParagraphFormat>(std::static_pointer_cast<TRange>(r.shared_from_this())); })
-            .Get("Font", [](TRange& r) { return std::make_shared<TFont>(std::static_pointer_cast<TRange>(r.shared_from_this())); })
+                 [](TRange& r) {
+                     return std::make_shared<TParagraphFormat>(std::static_pointer_cast<TRange>(r.shared_from_this()));
+                 })
+            .Get("Font",
+                 [](TRange& r) {
+                     return std::make_shared<TFont>(std::static_pointer_cast<TRange>(r.shared_from_this()));
+                 })
             .Get("Tables", [](TRange& r) { return std::make_shared<TTables>(r.Document().Self()); });
         const auto bold = onOff(&TRunProps::Bold);
         builder.Property("Bold", bold.first, bold.second);
         const auto italic = onOff(&TRunProps::Italic);
         builder.Property("Italic", italic.first, italic.second);
         builder.Property(
-            "Underline", [](TRange& r) { return r.CommonProp([](const TRunProps& p) { return std::max<int>(p.Underline, 0); }); },
+            "Underline",
+            [](TRange& r) { return r.CommonProp([](const TRunProps& p) { return std::max<int>(p.Underline, 0); }); },
             [](TRange& r, int value) {
                 if (UnderlineValue(value).empty())
                     RaiseWordError(TWordError::ValueOutOfRange, {platform::IntToStr(value), "Underline"});
                 r.ChangeProps([&](TRunProps& p) { p.Underline = static_cast<std::int8_t>(value); });
             });
         builder.Property(
-            "HighlightColorIndex", [](TRange& r) { return r.CommonProp([](const TRunProps& p) { return int{p.Highlight}; }); },
+            "HighlightColorIndex",
+            [](TRange& r) { return r.CommonProp([](const TRunProps& p) { return int{p.Highlight}; }); },
             [](TRange& r, int value) {
                 CheckIndex(value, 16, "HighlightColorIndex");
                 r.ChangeProps([&](TRunProps& p) { p.Highlight = static_cast<std::uint8_t>(value); });
@@ -172,21 +182,24 @@ const DispatchTable& TRange::Members() const {
 const DispatchTable& TFont::Members() const {
     static const DispatchTable table =
         DispatchTable::Of<TFont>("Word.Font")
-            .Property("Name", [](TFont& f) { return f.FRange->FontName(); },
-                      [](TFont& f, const std::string& name) { f.FRange->SetFontName(name); })
-            .Property("ColorIndex", [](TFont& f) { return f.FRange->CommonProp([](const TRunProps& p) { return int{p.Color}; }); },
-                      [](TFont& f, int value) {
-                          CheckIndex(value, 16, "ColorIndex");
-                          f.FRange->ChangeProps([&](TRunProps& p) { p.Color = static_cast<std::uint8_t>(value); });
-                      });
+            .Property(
+                "Name", [](TFont& f) { return f.FRange->FontName(); },
+                [](TFont& f, const std::string& name) { f.FRange->SetFontName(name); })
+            .Property(
+                "ColorIndex",
+                [](TFont& f) { return f.FRange->CommonProp([](const TRunProps& p) { return int{p.Color}; }); },
+                [](TFont& f, int value) {
+                    CheckIndex(value, 16, "ColorIndex");
+                    f.FRange->ChangeProps([&](TRunProps& p) { p.Color = static_cast<std::uint8_t>(value); });
+                });
     return table;
 }
 
 const DispatchTable& TParagraphFormat::Members() const {
-    static const DispatchTable table =
-        DispatchTable::Of<TParagraphFormat>("Word.ParagraphFormat")
-            .Property("Alignment", [](TParagraphFormat& f) { return f.FRange->Alignment(); },
-                      [](TParagraphFormat& f, int value) { f.FRange->SetAlignment(value); });
+    static const DispatchTable table = DispatchTable::Of<TParagraphFormat>("Word.ParagraphFormat")
+                                           .Property(
+                                               "Alignment", [](TParagraphFormat& f) { return f.FRange->Alignment(); },
+                                               [](TParagraphFormat& f, int value) { f.FRange->SetAlignment(value); });
     return table;
 }
 
@@ -198,7 +211,8 @@ std::shared_ptr<TTable> TTables::Add(const std::shared_ptr<TRange>& range, int r
     if (columns < 1 || columns > 63)
         RaiseWordError(TWordError::ValueOutOfRange, {platform::IntToStr(columns), "NumColumns"});
     if (range->IsCell()) RaiseWordError(TWordError::NotSupported, {"a table inside a table"});
-    if (range->Start() != range->End()) RaiseWordError(TWordError::NotSupported, {"a table in place of a stretch of text"});
+    if (range->Start() != range->End())
+        RaiseWordError(TWordError::NotSupported, {"a table in place of a stretch of text"});
     TDocumentModel& model = FDocument->Model();
     const int textWidth = model.Page.Width - model.Page.Left - model.Page.Right - model.Page.Gutter;
     const int width = std::max(textWidth / columns, 72);

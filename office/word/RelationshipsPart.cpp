@@ -6,8 +6,10 @@ namespace office::word {
 namespace {
 
 void WriteRelationship(TXmlOut& out, const TRelationship& relationship) {
-    out.Raw("<Relationship").Attr("Id", relationship.Id).Attr("Type", relationship.Type).Attr("Target",
-                                                                                              relationship.Target);
+    out.Raw("<Relationship")
+        .Attr("Id", relationship.Id)
+        .Attr("Type", relationship.Type)
+        .Attr("Target", relationship.Target);
     if (!relationship.TargetMode.empty()) out.Attr("TargetMode", relationship.TargetMode);
     out.Raw("/>");
 }

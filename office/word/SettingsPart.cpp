@@ -33,21 +33,44 @@ void WriteDocumentProtection(TXmlOut& out, const TProtectionData& protection) {
 
 void WriteDefaultTabStop(TXmlOut& out) { out.Raw("<w:defaultTabStop w:val=\"720\"/>"); }
 
-void WriteCharacterSpacingControl(TXmlOut& out) {
-    out.Raw("<w:characterSpacingControl w:val=\"doNotCompress\"/>");
-}
+void WriteCharacterSpacingControl(TXmlOut& out) { out.Raw("<w:characterSpacingControl w:val=\"doNotCompress\"/>"); }
 
 // Children of w:settings that come before w:documentProtection.
 bool PrecedesProtection(const char* name) {
-    static const char* const names[] = {
-        "w:writeProtection", "w:view", "w:zoom", "w:removePersonalInformation", "w:removeDateAndTime",
-        "w:doNotDisplayPageBoundaries", "w:displayBackgroundShape", "w:printPostScriptOverText",
-        "w:printFractionalCharacterWidth", "w:printFormsData", "w:embedTrueTypeFonts", "w:embedSystemFonts",
-        "w:saveSubsetFonts", "w:saveFormsData", "w:mirrorMargins", "w:alignBordersAndEdges",
-        "w:bordersDoNotSurroundHeader", "w:bordersDoNotSurroundFooter", "w:gutterAtTop", "w:hideSpellingErrors",
-        "w:hideGrammaticalErrors", "w:activeWritingStyle", "w:proofState", "w:formsDesign", "w:attachedTemplate",
-        "w:linkStyles", "w:stylePaneFormatFilter", "w:stylePaneSortMethod", "w:documentType", "w:mailMerge",
-        "w:revisionView", "w:trackRevisions", "w:doNotTrackMoves", "w:doNotTrackFormatting"};
+    static const char* const names[] = {"w:writeProtection",
+                                        "w:view",
+                                        "w:zoom",
+                                        "w:removePersonalInformation",
+                                        "w:removeDateAndTime",
+                                        "w:doNotDisplayPageBoundaries",
+                                        "w:displayBackgroundShape",
+                                        "w:printPostScriptOverText",
+                                        "w:printFractionalCharacterWidth",
+                                        "w:printFormsData",
+                                        "w:embedTrueTypeFonts",
+                                        "w:embedSystemFonts",
+                                        "w:saveSubsetFonts",
+                                        "w:saveFormsData",
+                                        "w:mirrorMargins",
+                                        "w:alignBordersAndEdges",
+                                        "w:bordersDoNotSurroundHeader",
+                                        "w:bordersDoNotSurroundFooter",
+                                        "w:gutterAtTop",
+                                        "w:hideSpellingErrors",
+                                        "w:hideGrammaticalErrors",
+                                        "w:activeWritingStyle",
+                                        "w:proofState",
+                                        "w:formsDesign",
+                                        "w:attachedTemplate",
+                                        "w:linkStyles",
+                                        "w:stylePaneFormatFilter",
+                                        "w:stylePaneSortMethod",
+                                        "w:documentType",
+                                        "w:mailMerge",
+                                        "w:revisionView",
+                                        "w:trackRevisions",
+                                        "w:doNotTrackMoves",
+                                        "w:doNotTrackFormatting"};
     for (const char* candidate : names)
         if (std::strcmp(candidate, name) == 0) return true;
     return false;
@@ -73,7 +96,8 @@ void ProtectKeptSettings(pugi::xml_document& settings, const TProtectionData& pr
         after = after.next_sibling();
     pugi::xml_node element =
         after ? root.insert_child_before("w:documentProtection", after) : root.append_child("w:documentProtection");
-    ProtectionAttributes(protection, [&](const char* name, const char* value) { element.append_attribute(name) = value; });
+    ProtectionAttributes(protection,
+                         [&](const char* name, const char* value) { element.append_attribute(name) = value; });
 }
 
 }  // namespace office::word

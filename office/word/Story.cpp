@@ -14,16 +14,16 @@ namespace office::word {
 
 struct TStory::TPiece {
     std::size_t Block = 0;
-    TParagraph* Own = nullptr;          // a story paragraph or a cell
+    TParagraph* Own = nullptr;  // a story paragraph or a cell
     TKeptStoryBlock* Kept = nullptr;
-    TTableData* Table = nullptr;        // set for a cell and a row mark
+    TTableData* Table = nullptr;  // set for a cell and a row mark
     int Row = -1;
     int Column = -1;
-    std::uint32_t From = 0;             // the content in reach, as offsets into the paragraph
+    std::uint32_t From = 0;  // the content in reach, as offsets into the paragraph
     std::uint32_t To = 0;
-    std::uint32_t Length = 0;           // the paragraph's content length
-    bool Mark = false;                  // the paragraph's mark is in reach
-    bool RowMark = false;               // the piece is a row's end mark
+    std::uint32_t Length = 0;  // the paragraph's content length
+    bool Mark = false;         // the paragraph's mark is in reach
+    bool RowMark = false;      // the piece is a row's end mark
 };
 
 namespace {
@@ -233,7 +233,8 @@ int TStory::Alignment(std::uint64_t start, std::uint64_t end) const {
     int found = -1;
     Visit(*this, start, end, [&](const TPiece& piece) {
         if (piece.RowMark || (piece.Kept != nullptr && piece.Kept->Markup.Kind == TKeptBlock::TKind::Other)) return;
-        const int code = piece.Own != nullptr ? std::max<int>(piece.Own->Alignment, 0) : KeptAlignment(piece.Kept->Markup.Node);
+        const int code =
+            piece.Own != nullptr ? std::max<int>(piece.Own->Alignment, 0) : KeptAlignment(piece.Kept->Markup.Node);
         found = found == -1 || found == code ? code : Undefined;
     });
     return found == -1 ? 0 : found;

@@ -56,13 +56,13 @@ const DispatchTable& TBorders::Members() const {
 const DispatchTable& TBorder::Members() const {
     static const DispatchTable table =
         DispatchTable::Of<TBorder>("Word.Border")
-            .Property("LineStyle",
-                      [](TBorder& b) { return int{b.FTable.Data->Borders[static_cast<std::size_t>(b.FSide)]}; },
-                      [](TBorder& b, int style) {
-                          if (BorderValue(style).empty())
-                              RaiseWordError(TWordError::ValueOutOfRange, {platform::IntToStr(style), "LineStyle"});
-                          b.FTable.Data->Borders[static_cast<std::size_t>(b.FSide)] = static_cast<std::int8_t>(style);
-                      });
+            .Property(
+                "LineStyle", [](TBorder& b) { return int{b.FTable.Data->Borders[static_cast<std::size_t>(b.FSide)]}; },
+                [](TBorder& b, int style) {
+                    if (BorderValue(style).empty())
+                        RaiseWordError(TWordError::ValueOutOfRange, {platform::IntToStr(style), "LineStyle"});
+                    b.FTable.Data->Borders[static_cast<std::size_t>(b.FSide)] = static_cast<std::int8_t>(style);
+                });
     return table;
 }
 
@@ -87,16 +87,16 @@ void TColumns::AutoFit() {
 }
 
 const DispatchTable& TColumns::Members() const {
-    static const DispatchTable table =
-        DispatchTable::Of<TColumns>("Word.Columns")
-            .Property("Width", &TColumns::Width, &TColumns::SetWidth)
-            .Get("Item", {"Index"},
-                 [](TColumns& c, const DispArgs& a) {
-                     const int index = a[0].Integer();
-                     if (index < 1 || index > c.FTable.Data->Columns()) RaiseWordError(TWordError::NoSuchItem);
-                     return std::make_shared<TColumn>(c.FTable, index - 1);
-                 })
-            .Method("AutoFit", &TColumns::AutoFit);
+    static const DispatchTable table = DispatchTable::Of<TColumns>("Word.Columns")
+                                           .Property("Width", &TColumns::Width, &TColumns::SetWidth)
+                                           .Get("Item", {"Index"},
+                                                [](TColumns& c, const DispArgs& a) {
+                                                    const int index = a[0].Integer();
+                                                    if (index < 1 || index > c.FTable.Data->Columns())
+                                                        RaiseWordError(TWordError::NoSuchItem);
+                                                    return std::make_shared<TColumn>(c.FTable, index - 1);
+                                                })
+                                           .Method("AutoFit", &TColumns::AutoFit);
     return table;
 }
 

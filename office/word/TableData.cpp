@@ -4,7 +4,9 @@
 namespace office::word {
 
 TTableData::TTableData(int rows, int columns, int width)
-    : Widths(static_cast<std::size_t>(columns), width), FRows(rows), FColumns(columns),
+    : Widths(static_cast<std::size_t>(columns), width),
+      FRows(rows),
+      FColumns(columns),
       FCells(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns)) {
     Borders.fill(1);
 }

@@ -34,9 +34,9 @@ public:
     // The offset of a cell's first position from the table's start.
     std::uint64_t CellOffset(int row, int column) const;
 
-    std::vector<int> Widths;                  // per column, twips
-    std::array<std::int8_t, 6> Borders{};     // line style per TBorderSide: 0 none, 1 single, ...
-    bool AutoFit = false;                     // widths were fitted to the contents
+    std::vector<int> Widths;               // per column, twips
+    std::array<std::int8_t, 6> Borders{};  // line style per TBorderSide: 0 none, 1 single, ...
+    bool AutoFit = false;                  // widths were fitted to the contents
 
 private:
     std::size_t Index(int row, int column) const {

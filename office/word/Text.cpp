@@ -71,8 +71,8 @@ std::uint32_t Utf16Length(std::string_view text) {
     std::uint32_t units = 0;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if ((byte & 0xC0) != 0x80) ++units;   // one unit per sequence...
-        if (byte >= 0xF0) ++units;            // ...and a second for a supplementary character
+        if ((byte & 0xC0) != 0x80) ++units;  // one unit per sequence...
+        if (byte >= 0xF0) ++units;           // ...and a second for a supplementary character
     }
     return units;
 }

@@ -17,21 +17,20 @@ constexpr std::array<std::string_view, 5> Alignments = {"left", "center", "right
 
 // Index 0 is "no colour"; the names and RGB values follow the 16 colour indexes.
 constexpr std::array<std::string_view, 17> Highlights = {
-    "", "black", "blue", "cyan", "green", "magenta", "red", "yellow", "white",
+    "",         "black",    "blue",      "cyan",        "green",   "magenta",    "red",      "yellow",   "white",
     "darkBlue", "darkCyan", "darkGreen", "darkMagenta", "darkRed", "darkYellow", "darkGray", "lightGray"};
-constexpr std::array<std::string_view, 17> Colors = {
-    "", "000000", "0000FF", "00FFFF", "00FF00", "FF00FF", "FF0000", "FFFF00", "FFFFFF",
-    "000080", "008080", "008000", "800080", "800000", "808000", "808080", "C0C0C0"};
+constexpr std::array<std::string_view, 17> Colors = {"",       "000000", "0000FF", "00FFFF", "00FF00", "FF00FF",
+                                                     "FF0000", "FFFF00", "FFFFFF", "000080", "008080", "008000",
+                                                     "800080", "800000", "808000", "808080", "C0C0C0"};
 
 constexpr std::pair<int, std::string_view> Underlines[] = {
-    {0, "none"},         {1, "single"},        {2, "words"},         {3, "double"},
-    {4, "dotted"},       {6, "thick"},         {7, "dash"},          {9, "dotDash"},
-    {10, "dotDotDash"},  {11, "wave"},         {20, "dottedHeavy"},  {23, "dashedHeavy"},
-    {25, "dashDotHeavy"}, {26, "dashDotDotHeavy"}, {27, "wavyHeavy"}, {39, "dashLong"},
-    {43, "wavyDouble"},  {55, "dashLongHeavy"}};
+    {0, "none"},         {1, "single"},       {2, "words"},         {3, "double"},           {4, "dotted"},
+    {6, "thick"},        {7, "dash"},         {9, "dotDash"},       {10, "dotDotDash"},      {11, "wave"},
+    {20, "dottedHeavy"}, {23, "dashedHeavy"}, {25, "dashDotHeavy"}, {26, "dashDotDotHeavy"}, {27, "wavyHeavy"},
+    {39, "dashLong"},    {43, "wavyDouble"},  {55, "dashLongHeavy"}};
 
-constexpr std::array<std::string_view, 9> Borders = {"nil",    "single",  "dotted", "dashSmallGap", "dashed",
-                                                      "dotDash", "dotDotDash", "double", "triple"};
+constexpr std::array<std::string_view, 9> Borders = {"nil",     "single",     "dotted", "dashSmallGap", "dashed",
+                                                     "dotDash", "dotDotDash", "double", "triple"};
 
 }  // namespace
 

@@ -27,10 +27,14 @@ void Escaped(TSink& sink, std::string_view text, F replacement) {
 TXmlOut& TXmlOut::Text(std::string_view text) {
     Escaped(FSink, text, [](char c) -> std::string_view {
         switch (c) {
-            case '&': return "&amp;";
-            case '<': return "&lt;";
-            case '>': return "&gt;";
-            default: return {};
+            case '&':
+                return "&amp;";
+            case '<':
+                return "&lt;";
+            case '>':
+                return "&gt;";
+            default:
+                return {};
         }
     });
     return *this;
@@ -40,14 +44,22 @@ TXmlOut& TXmlOut::Attr(std::string_view name, std::string_view value) {
     Raw(" ").Raw(name).Raw("=\"");
     Escaped(FSink, value, [](char c) -> std::string_view {
         switch (c) {
-            case '&': return "&amp;";
-            case '<': return "&lt;";
-            case '>': return "&gt;";
-            case '"': return "&quot;";
-            case '\t': return "&#9;";
-            case '\n': return "&#10;";
-            case '\r': return "&#13;";
-            default: return {};
+            case '&':
+                return "&amp;";
+            case '<':
+                return "&lt;";
+            case '>':
+                return "&gt;";
+            case '"':
+                return "&quot;";
+            case '\t':
+                return "&#9;";
+            case '\n':
+                return "&#10;";
+            case '\r':
+                return "&#13;";
+            default:
+                return {};
         }
     });
     return Raw("\"");
@@ -56,7 +68,11 @@ TXmlOut& TXmlOut::Attr(std::string_view name, std::string_view value) {
 TXmlOut& TXmlOut::Attr(std::string_view name, std::int64_t value) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    return Raw(" ").Raw(name).Raw("=\"").Raw(std::string_view(digits, static_cast<std::size_t>(end - digits))).Raw("\"");
+    return Raw(" ")
+        .Raw(name)
+        .Raw("=\"")
+        .Raw(std::string_view(digits, static_cast<std::size_t>(end - digits)))
+        .Raw("\"");
 }
 
 }  // namespace office::word

@@ -35,8 +35,8 @@ protected:
     std::string MakeWithPythonDocx(const std::string& kind, const std::string& name) {
         WriteFile(scratch / "picture.bmp", Bmp(40, 20, 0x80));
         int status = 0;
-        const std::string out =
-            RunProgram({SystemPython, SourceDir() + "/make_docx.py", kind, scratch / name, scratch / "picture.bmp"}, status);
+        const std::string out = RunProgram(
+            {SystemPython, SourceDir() + "/make_docx.py", kind, scratch / name, scratch / "picture.bmp"}, status);
         EXPECT_EQ(status, 0) << out;
         return scratch / name;
     }
@@ -75,7 +75,8 @@ std::string ZipEntry(const std::string& file, const std::string& name) {
     std::string data;
     if (zip_file_t* entry = zip_fopen(archive, name.c_str(), 0)) {
         char buffer[4096];
-        for (zip_int64_t n; (n = zip_fread(entry, buffer, sizeof buffer)) > 0;) data.append(buffer, static_cast<std::size_t>(n));
+        for (zip_int64_t n; (n = zip_fread(entry, buffer, sizeof buffer)) > 0;)
+            data.append(buffer, static_cast<std::size_t>(n));
         zip_fclose(entry);
     }
     zip_discard(archive);
@@ -148,9 +149,13 @@ TEST_F(DocumentLoaderTest, LibreOfficeDocumentFromHtmlKeepsItsContentAndStyles) 
     WriteFile(scratch / "source.html",
               "<html><body><h1>Stock report</h1><p>Counted <b>by hand</b></p>"
               "<table border=\"1\"><tr><td>a1</td><td>b1</td></tr><tr><td>a2</td><td>b2</td></tr></table>"
-              "<p>Logo <img src=\"data:image/png;base64," + PngBase64(20, 10) + "\" width=\"20\" height=\"10\"></p>"
-              "</body></html>");
-    ASSERT_EQ(ConvertWithLibreOffice({scratch / "source.html"}, "docx:Office Open XML Text", scratch.Path(), scratch / "profile"), 0);
+              "<p>Logo <img src=\"data:image/png;base64," +
+                  PngBase64(20, 10) +
+                  "\" width=\"20\" height=\"10\"></p>"
+                  "</body></html>");
+    ASSERT_EQ(ConvertWithLibreOffice({scratch / "source.html"}, "docx:Office Open XML Text", scratch.Path(),
+                                     scratch / "profile"),
+              0);
     const std::string original = scratch / "source.docx";
     const std::string before = DumpWithPythonDocx(original);
     ASSERT_NE(before.find("|Stock report\n"), std::string::npos) << before;
@@ -172,8 +177,9 @@ TEST_F(DocumentLoaderTest, LibreOfficeDocumentFromHtmlKeepsItsContentAndStyles) 
     // every paragraph left (written "left" where the file had the later edition's "start").
     std::string body = BodyOf(before);
     for (std::size_t at; (at = body.find("|start|")) != std::string::npos;) body.replace(at, 7, "|LEFT|");
-    EXPECT_EQ(BodyOf(after), body + "T|1|2|5102,5102\nC|1|1|x1|LEFT||0\nC|1|2|y1|LEFT|b|0\n"
-                                    "P|LEFT|Footer\nP|LEFT|\n");
+    EXPECT_EQ(BodyOf(after), body +
+                                 "T|1|2|5102,5102\nC|1|1|x1|LEFT||0\nC|1|2|y1|LEFT|b|0\n"
+                                 "P|LEFT|Footer\nP|LEFT|\n");
     EXPECT_EQ(after.substr(after.find("S|")), before.substr(before.find("S|")));
     EXPECT_EQ(ZipEntry(saved, "word/styles.xml"), ZipEntry(original, "word/styles.xml"));
     EXPECT_EQ(ZipEntry(saved, "word/media/image1.png"), ZipEntry(original, "word/media/image1.png"));
@@ -197,19 +203,23 @@ TEST_F(DocumentLoaderTest, TemplateOpensAndSavesAsDocument) {
 
 TEST_F(DocumentLoaderTest, DamagedAndHostilePackagesFailWithTheirOwnError) {
     const std::string good = scratch / "good.docx";
-    MakeZip(good, {{"[Content_Types].xml", MinimalTypes}, {"_rels/.rels", MinimalRels}, {"word/document.xml", MinimalDocument}});
+    MakeZip(
+        good,
+        {{"[Content_Types].xml", MinimalTypes}, {"_rels/.rels", MinimalRels}, {"word/document.xml", MinimalDocument}});
     const std::string whole = ReadFile(good);
     WriteFile(scratch / "truncated.docx", whole.substr(0, whole.size() / 2));
     WriteFile(scratch / "text.docx", "This is a plain text file, not a package.\n");
     MakeZip(scratch / "nomain.docx", {{"[Content_Types].xml", MinimalTypes}});
     MakeZip(scratch / "dotdot.docx", {{"[Content_Types].xml", MinimalTypes}, {"word/../../evil.xml", "x"}});
     MakeZip(scratch / "absolute.docx", {{"/etc/evil.xml", "x"}});
-    MakeZip(scratch / "badxml.docx",
-            {{"[Content_Types].xml", MinimalTypes}, {"_rels/.rels", MinimalRels}, {"word/document.xml", "<w:document"}});
+    MakeZip(
+        scratch / "badxml.docx",
+        {{"[Content_Types].xml", MinimalTypes}, {"_rels/.rels", MinimalRels}, {"word/document.xml", "<w:document"}});
     std::string sheetTypes = MinimalTypes;
     sheetTypes.replace(sheetTypes.find("wordprocessingml.document"), 25, "spreadsheetml.sheet");
-    MakeZip(scratch / "sheet.docx",
-            {{"[Content_Types].xml", sheetTypes}, {"_rels/.rels", MinimalRels}, {"word/document.xml", MinimalDocument}});
+    MakeZip(
+        scratch / "sheet.docx",
+        {{"[Content_Types].xml", sheetTypes}, {"_rels/.rels", MinimalRels}, {"word/document.xml", MinimalDocument}});
     std::vector<std::pair<std::string, std::string>> many;
     for (int i = 0; i <= 10000; ++i) many.emplace_back("part" + std::to_string(i) + ".xml", "");
     MakeZip(scratch / "many.docx", many);
@@ -239,8 +249,7 @@ TEST_F(DocumentLoaderTest, DamagedAndHostilePackagesFailWithTheirOwnError) {
         {"truncated", "truncated.docx", cannot + "truncated.docx' cannot be opened: it is damaged ("},
     };
     for (const auto& row : rows) {
-        const std::string actual =
-            testsupport::ErrorOf([&] { documents.Call("Open", {scratch / row.File}); });
+        const std::string actual = testsupport::ErrorOf([&] { documents.Call("Open", {scratch / row.File}); });
         EXPECT_EQ(actual.substr(0, row.Expected.size()), row.Expected) << row.Name;
     }
     EXPECT_EQ(documents.Get("Count").AsInteger(), 0);

@@ -125,9 +125,12 @@ TEST_F(DocumentTest, WriterRunReadsBackWithPythonDocxAndRendersInLibreOffice) {
     EXPECT_EQ(status, 0);
     for (const char* line : {"Name", "Kauai Dive Shoppe", "Kapaa Kauai", "Sight Diver"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " is cut in\n" << text;
-    RunProgram({"/usr/bin/pdftoppm", "-png", "-r", "60", "-f", "1", "-l", "1", pdfDir + "/export.pdf", pdfDir + "/page"}, status);
+    RunProgram(
+        {"/usr/bin/pdftoppm", "-png", "-r", "60", "-f", "1", "-l", "1", pdfDir + "/export.pdf", pdfDir + "/page"},
+        status);
     EXPECT_EQ(status, 0);
     if (const char* keep = std::getenv("TABULON_KEEP_OUTPUT"))
-        std::filesystem::copy(scratch.Path(), keep,
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy(
+            scratch.Path(), keep,
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
 }

@@ -61,7 +61,9 @@ TEST_F(PackagerTest, SaveAsWritesAPackageUnderAnyNameWithTheUsualRights) {
         EXPECT_EQ(ModeOf(scratch / name), 0640u) << name;
     }
     EXPECT_NE(DumpWithPythonDocx(scratch / "old.txt").find("P|LEFT|text\n"), std::string::npos);
-    EXPECT_EQ(OleRaisedText([&] { doc.Call("SaveAs", {scratch / "a.doc", 0}); }),
+    EXPECT_EQ(OleRaisedText([&] {
+                  doc.Call("SaveAs", {scratch / "a.doc", 0});
+              }),
               "EOleException 800A1423 Word.Application: The file format 0 cannot be saved; 12 and 16 (document) can");
     EXPECT_EQ(OleRaisedText([&] { doc.Call("SaveAs", {scratch / "missing/a.docx"}); }),
               "EOleException 800A1421 Word.Application: The file '" + scratch.Path() +

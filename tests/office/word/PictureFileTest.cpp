@@ -74,9 +74,10 @@ TEST(PictureFileTest, WhatIsNoPictureFailsWithThePictureError) {
     EXPECT_EQ(add("cut.bmp"), prefix + "cut.bmp' cannot be inserted: its image data is damaged");
     EXPECT_EQ(add("missing.bmp"), prefix + "missing.bmp' cannot be inserted: the file cannot be read");
     EXPECT_EQ(wordtest::OleRaisedText([&] {
-                  doc.Get("InlineShapes").Call("AddPicture", {platform::Named("FileName", scratch / "fine.bmp"),
-                                                              platform::Named("LinkToFile", true),
-                                                              platform::Named("Range", doc.Get("Content"))});
+                  doc.Get("InlineShapes")
+                      .Call("AddPicture",
+                            {platform::Named("FileName", scratch / "fine.bmp"), platform::Named("LinkToFile", true),
+                             platform::Named("Range", doc.Get("Content"))});
               }),
               "EOleException 800A1066 Word.Application: Not supported: linked pictures");
     // Nothing was placed by the failures.

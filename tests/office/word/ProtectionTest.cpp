@@ -33,7 +33,8 @@ TEST(ProtectionTest, LegacyKeyAndHashesMatchTheKnownVectors) {
     EXPECT_EQ(LegacyPasswordKey(""), 0u);
     std::string counting;
     for (int i = 0; i < 16; ++i) counting += static_cast<char>(i);
-    EXPECT_EQ(Base64(ProtectionHash("Example", counting, 100000, THashAlgorithm::Sha1)), "pEWelKoH6SVpvMmyPAJ8bHA/g/s=");
+    EXPECT_EQ(Base64(ProtectionHash("Example", counting, 100000, THashAlgorithm::Sha1)),
+              "pEWelKoH6SVpvMmyPAJ8bHA/g/s=");
     const std::string salt = FromBase64("pH1TDVHSfGBxkd3Q88UNhQ==");
     EXPECT_EQ(Base64(ProtectionHash("johnjohn", salt, 100000, THashAlgorithm::Sha512)),
               "pVjR9ktO9vlxijXcMPlH+4PLwD4Xwy1aqbNQOFmWaSpvBjipNh//T8S3nBhq6HRoRVfWL6s/+NdUCPTxUr0vZw==");
@@ -51,7 +52,8 @@ TEST(ProtectionTest, SavedProtectionHoldsTheHashOfThePasswordAndNotThePassword) 
 
     int status = 0;
     const std::string settings = RunProgram(
-        {SystemPython, "-c", "import sys, zipfile\nsys.stdout.write(zipfile.ZipFile(sys.argv[1]).read('word/settings.xml').decode())",
+        {SystemPython, "-c",
+         "import sys, zipfile\nsys.stdout.write(zipfile.ZipFile(sys.argv[1]).read('word/settings.xml').decode())",
          file},
         status);
     ASSERT_EQ(status, 0);

@@ -115,19 +115,26 @@ TEST_F(RangeTest, RangesThatCannotBeUsedRaiseTheirErrors) {
     OleVariant table = AddTable(doc, 2, false, false);
     const OleVariant cell = table.Call("Cell", {1, 1}).Get("Range");
     const auto addAt = [&](const OleVariant& range) {
-        doc.Get("Range").Get("Tables").Call("Add", {Named("Range", range), Named("NumRows", 1), Named("NumColumns", 1)});
+        doc.Get("Range").Get("Tables").Call("Add",
+                                            {Named("Range", range), Named("NumRows", 1), Named("NumColumns", 1)});
     };
     const std::string end = std::to_string(End());
     testsupport::ExpectRows({
-        {"start after end", OleRaisedText([&] { doc.Call("Range", {3, 2}); }),
+        {"start after end", OleRaisedText([&] {
+             doc.Call("Range", {3, 2});
+         }),
          "EOleException 800A1200 Word.Application: The value 2 is out of range for End"},
-        {"past the story", OleRaisedText([&] { doc.Call("Range", {0, 99}); }),
+        {"past the story", OleRaisedText([&] {
+             doc.Call("Range", {0, 99});
+         }),
          "EOleException 800A1200 Word.Application: The value 99 is out of range for End"},
         {"table in a cell", OleRaisedText([&] { addAt(cell); }),
          "EOleException 800A1066 Word.Application: Not supported: a table inside a table"},
         {"table over a stretch", OleRaisedText([&] { addAt(doc.Get("Content")); }),
          "EOleException 800A1066 Word.Application: Not supported: a table in place of a stretch of text"},
-        {"text at a row's end", OleRaisedText([&] { doc.Call("Range", {2, 2}).Call("InsertAfter", {"x"}); }),
+        {"text at a row's end", OleRaisedText([&] {
+             doc.Call("Range", {2, 2}).Call("InsertAfter", {"x"});
+         }),
          "EOleException 800A11FD Word.Application: This range cannot be edited here: the end of a table row"},
         {"columns out of range", OleRaisedText([&] {
              doc.Get("Range").Get("Tables").Call(

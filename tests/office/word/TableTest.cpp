@@ -19,7 +19,6 @@ protected:
     OleVariant app = StartWord();
     OleVariant doc = StartDocument(app);
     OleVariant table = AddTable(doc, 3, true, false);
-
 };
 
 }  // namespace
@@ -27,7 +26,8 @@ protected:
 TEST_F(TableTest, BordersTakeTheirLineStyles) {
     const OleVariant borders = table.Get("Borders");
     const int expected[] = {0, 1, 0, 1, 0, 1};  // top, left, bottom, right, inside H, inside V
-    for (int k = -1; k >= -6; --k) EXPECT_EQ(borders.Get("Item", {k}).Get("LineStyle").AsInteger(), expected[-k - 1]) << k;
+    for (int k = -1; k >= -6; --k)
+        EXPECT_EQ(borders.Get("Item", {k}).Get("LineStyle").AsInteger(), expected[-k - 1]) << k;
     borders.Get("Item", {-1}).Put("LineStyle", 7);
     EXPECT_EQ(borders.Get("Item", {-1}).Get("LineStyle").AsInteger(), 7);
     testsupport::ExpectRows({
@@ -48,11 +48,15 @@ TEST_F(TableTest, ColumnWidthsShareTheTextWidthUntilSet) {
     testsupport::ExpectRows({
         {"width beyond 22 inches", OleRaisedText([&] { table.Get("Columns").Put("Width", 2000); }),
          "EOleException 800A1200 Word.Application: The value 2000 is out of range for Width"},
-        {"width that adjusts others", OleRaisedText([&] { table.Get("Columns").Get("Item", {1}).Call("SetWidth", {80, 1}); }),
+        {"width that adjusts others", OleRaisedText([&] {
+             table.Get("Columns").Get("Item", {1}).Call("SetWidth", {80, 1});
+         }),
          "EOleException 800A1066 Word.Application: Not supported: column widths that adjust other columns"},
         {"column 4 of 3", OleRaisedText([&] { table.Get("Columns").Get("Item", {4}); }),
          "EOleException 800A1735 Word.Application: The requested member of the collection does not exist"},
-        {"cell of a missing row", OleRaisedText([&] { table.Call("Cell", {2, 1}); }),
+        {"cell of a missing row", OleRaisedText([&] {
+             table.Call("Cell", {2, 1});
+         }),
          "EOleException 800A1735 Word.Application: The requested member of the collection does not exist"},
     });
 }
@@ -76,11 +80,12 @@ TEST_F(TableTest, LargeTableStreamsIntoThePackageWhole) {
     const std::string file = scratch / "large.docx";
     Finish(app, doc, file);
     int status = 0;
-    const std::string out = RunProgram(
-        {SystemPython, "-c",
-         "import sys, docx\nt = docx.Document(sys.argv[1]).tables[0]\nprint(len(t.rows), t.cell(len(t.rows) - 1, 0).text)",
-         file},
-        status);
+    const std::string out =
+        RunProgram({SystemPython, "-c",
+                    "import sys, docx\nt = docx.Document(sys.argv[1]).tables[0]\nprint(len(t.rows), t.cell(len(t.rows) "
+                    "- 1, 0).text)",
+                    file},
+                   status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(out, "3000 row 3000\n");
 }

@@ -18,7 +18,8 @@ TEST(TextTest, StorableTextKeepsMarksAndDropsWhatXmlCannotHold) {
         {"encoded surrogate is invalid", StorableText("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"overlong form is invalid", StorableText("\xC0\xAF"), "\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"U+FFFE and U+FFFF go", StorableText("a\xEF\xBF\xBE\xEF\xBF\xBFz"), "az"},
-        {"multi-byte stays", StorableText("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"), "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+        {"multi-byte stays", StorableText("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"),
+         "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
         {"a name keeps no marks", StorableText("Ari\tal\r\n", false), "Arial"},
     });
 }

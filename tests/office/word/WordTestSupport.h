@@ -81,7 +81,8 @@ inline std::string RunProgram(const std::vector<std::string>& argv, int& status)
     ::close(pipefd[1]);
     std::string out;
     char buffer[4096];
-    for (ssize_t n; (n = ::read(pipefd[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(pipefd[0], buffer, sizeof buffer)) > 0;)
+        out.append(buffer, static_cast<std::size_t>(n));
     ::close(pipefd[0]);
     int raw = 0;
     ::waitpid(child, &raw, 0);
@@ -111,8 +112,10 @@ inline std::string ZipEntries(const std::string& zip) {
 // profile of its own under the scratch folder; answers the exit status.
 inline int ConvertWithLibreOffice(const std::vector<std::string>& files, const std::string& format,
                                   const std::string& outDir, const std::string& profileDir) {
-    std::vector<std::string> argv = {"/usr/bin/soffice", "-env:UserInstallation=file://" + profileDir, "--headless",
-                                     "--norestore", "--convert-to", format, "--outdir", outDir};
+    std::vector<std::string> argv = {"/usr/bin/soffice", "-env:UserInstallation=file://" + profileDir,
+                                     "--headless",       "--norestore",
+                                     "--convert-to",     format,
+                                     "--outdir",         outDir};
     argv.insert(argv.end(), files.begin(), files.end());
     int status = 0;
     RunProgram(argv, status);

@@ -84,9 +84,9 @@ inline void TextCell(const OleVariant& table, int row, int column, const std::st
 
 inline void PictureCell(const OleVariant& doc, const OleVariant& table, int row, int column,
                         const std::string& fileName) {
-    doc.Get("InlineShapes").Call("AddPicture", {Named("FileName", fileName), Named("LinkToFile", false),
-                                                Named("SaveWithDocument", true),
-                                                Named("Range", table.Call("Cell", {row, column}).Get("Range"))});
+    doc.Get("InlineShapes")
+        .Call("AddPicture", {Named("FileName", fileName), Named("LinkToFile", false), Named("SaveWithDocument", true),
+                             Named("Range", table.Call("Cell", {row, column}).Get("Range"))});
 }
 
 // Protects (when a password is given), saves, closes and quits.
