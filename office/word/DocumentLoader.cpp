@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <unordered_set>
 
 #include "office/word/Parts.h"
 #include "office/word/WordErrors.h"
@@ -59,6 +60,7 @@ std::vector<TKeptPart> TLoader::ReadEntries(zip_t* archive) const {
     if (static_cast<std::uint64_t>(count) > MaxEntries)
         Fail("it holds more than " + std::to_string(MaxEntries) + " entries");
     std::vector<TKeptPart> entries;
+    std::unordered_set<std::string> seen;  // names without case, as parts compare
     std::uint64_t total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* rawName = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
@@ -66,8 +68,9 @@ std::vector<TKeptPart> TLoader::ReadEntries(zip_t* archive) const {
         std::string name = rawName;
         CheckName(name);
         if (name.back() == '/') continue;  // a folder entry
-        for (const TKeptPart& seen : entries)
-            if (SamePartName(seen.Name, name)) Fail("the part '" + name + "' is stored twice");
+        std::string folded = name;
+        for (char& c : folded) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+        if (!seen.insert(std::move(folded)).second) Fail("the part '" + name + "' is stored twice");
         zip_stat_t stat;
         if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) != 0) Fail("it is damaged");
         if ((stat.valid & ZIP_STAT_SIZE) != 0 && stat.size > MaxPartSize) Fail("the part '" + name + "' is too large");

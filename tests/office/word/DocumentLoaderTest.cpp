@@ -212,6 +212,9 @@ TEST_F(DocumentLoaderTest, DamagedAndHostilePackagesFailWithTheirOwnError) {
     MakeZip(scratch / "nomain.docx", {{"[Content_Types].xml", MinimalTypes}});
     MakeZip(scratch / "dotdot.docx", {{"[Content_Types].xml", MinimalTypes}, {"word/../../evil.xml", "x"}});
     MakeZip(scratch / "absolute.docx", {{"/etc/evil.xml", "x"}});
+    MakeZip(scratch / "twice.docx", {{"[Content_Types].xml", MinimalTypes},
+                                     {"word/document.xml", MinimalDocument},
+                                     {"Word/Document.xml", MinimalDocument}});
     MakeZip(
         scratch / "badxml.docx",
         {{"[Content_Types].xml", MinimalTypes}, {"_rels/.rels", MinimalRels}, {"word/document.xml", "<w:document"}});
@@ -240,6 +243,8 @@ TEST_F(DocumentLoaderTest, DamagedAndHostilePackagesFailWithTheirOwnError) {
          cannot + "dotdot.docx' cannot be opened: the entry 'word/../../evil.xml' has an unsafe name"},
         {"absolute entry", "absolute.docx",
          cannot + "absolute.docx' cannot be opened: the entry '/etc/evil.xml' has an unsafe name"},
+        {"part stored twice", "twice.docx",
+         cannot + "twice.docx' cannot be opened: the part 'Word/Document.xml' is stored twice"},
         {"main part not XML", "badxml.docx",
          cannot + "badxml.docx' cannot be opened: the part 'word/document.xml' is not well-formed XML ("},
         {"another kind of package", "sheet.docx",
