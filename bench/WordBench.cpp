@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "office/word/WordServer.h"
@@ -59,7 +60,9 @@ BENCHMARK(BuildTable)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->I
 
 void BuildAndSave(benchmark::State& state) {
     office::word::RegisterServer();
-    const std::string file = "/tmp/tabulon-word-bench-" + std::to_string(::getpid()) + ".docx";
+    // WORD_BENCH_OUTPUT names a file to keep the document in, for a look at it afterwards.
+    const char* keep = std::getenv("WORD_BENCH_OUTPUT");
+    const std::string file = keep != nullptr ? keep : "/tmp/tabulon-word-bench-" + std::to_string(::getpid()) + ".docx";
     for (auto _ : state) {
         OleVariant app = platform::CreateOleObject("Word.Application");
         OleVariant doc = BuildDocument(app, static_cast<int>(state.range(0)));
@@ -67,7 +70,7 @@ void BuildAndSave(benchmark::State& state) {
         doc.Call("Close");
         app.Call("Quit");
     }
-    std::remove(file.c_str());
+    if (keep == nullptr) std::remove(file.c_str());
     state.SetItemsProcessed(state.iterations() * state.range(0) * 4);
 }
 BENCHMARK(BuildAndSave)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
