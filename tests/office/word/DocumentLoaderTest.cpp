@@ -133,7 +133,10 @@ TEST_F(DocumentLoaderTest, PythonDocxDocumentKeepsItsContentAndTakesTheRunAfterI
               "C|1|1|new|-||0\nC|1|2||-||0\nC|2|1||-||0\nC|2|2|row two|-||0\n"
               "P|LEFT|\n" +
                   LineOf(before, 9) + "\n" + LineOf(before, 10) + "\n" + LineOf(before, 11) + "\n");
-    // Every part of the original is still there, and the styles as they were.
+    // Every part of the original is still there, the styles and the picture as they were.
+    EXPECT_EQ(ZipEntry(saved, "word/styles.xml"), ZipEntry(original, "word/styles.xml"));
+    EXPECT_EQ(ZipEntry(saved, "word/media/image1.bmp"), ZipEntry(original, "word/media/image1.bmp"));
+    EXPECT_FALSE(ZipEntry(original, "word/media/image1.bmp").empty());
     const std::string entries = ZipEntries(saved);
     std::size_t start = 0;
     const std::string originalEntries = ZipEntries(original);
