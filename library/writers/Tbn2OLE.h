@@ -1,0 +1,172 @@
+// The writers that drive an office application through late-bound automation, and what they
+// share: the page set-up (margins, orientation, table width), the probes that tell whether an
+// office application is installed, and the word-processor writer TTabulonToWord. The writers
+// reach their application only by program id and member name (platform/ole); everything runs
+// on the user-interface thread, one automation call after another.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "library/writers/Tbn2Cell.h"
+#include "platform/classes/Persistent.h"
+#include "platform/ole/OleVariant.h"
+
+namespace tabulon {
+
+// Unit of the page set-up values.
+enum class TTbnMeasure { emPoint, emInch, emCentimeters, emPicas };
+using enum TTbnMeasure;
+PLATFORM_DECLARE_ENUM(TTbnMeasure);
+
+// Page orientation; emDefault leaves the document's as it is.
+enum class TTbnOrientation { emDefault, emPortrait, emLandscape };
+using enum TTbnOrientation;
+PLATFORM_DECLARE_ENUM(TTbnOrientation);
+
+// Margins, orientation and table width of the written pages, in Measure units. A new page
+// set-up uses the document's own margins and orientation (UseDefault) and sets no table width.
+class TTbnPageSetup : public platform::TPersistent {
+    PLATFORM_CLASS(TTbnPageSetup, platform::TPersistent)
+public:
+    TTbnPageSetup() = default;
+
+    // From another TTbnPageSetup: every value. Anything else raises the platform's assignment
+    // error and changes nothing.
+    void Assign(const platform::TPersistent* source) override;
+
+    TTbnMeasure Measure() const { return FMeasure; }
+    void SetMeasure(TTbnMeasure value) { FMeasure = value; }
+    bool UseDefault() const { return FUseDefault; }
+    void SetUseDefault(bool value) { FUseDefault = value; }
+    float TopMargin() const { return FTopMargin; }
+    void SetTopMargin(float value) { FTopMargin = value; }
+    float BottomMargin() const { return FBottomMargin; }
+    void SetBottomMargin(float value) { FBottomMargin = value; }
+    float LeftMargin() const { return FLeftMargin; }
+    void SetLeftMargin(float value) { FLeftMargin = value; }
+    float RightMargin() const { return FRightMargin; }
+    void SetRightMargin(float value) { FRightMargin = value; }
+    // Width given to the table's columns together; 0 sets none.
+    float TableWidth() const { return FTableWidth; }
+    void SetTableWidth(float value) { FTableWidth = value; }
+    TTbnOrientation Orientation() const { return FOrientation; }
+    void SetOrientation(TTbnOrientation value) { FOrientation = value; }
+
+private:
+    TTbnMeasure FMeasure = emPoint;
+    bool FUseDefault = true;
+    float FTopMargin = 0;
+    float FBottomMargin = 0;
+    float FLeftMargin = 0;
+    float FRightMargin = 0;
+    float FTableWidth = 0;
+    TTbnOrientation FOrientation = emDefault;
+};
+
+// Whether the program id of the word processor, the spreadsheet application or either DAO
+// engine is registered in this process.
+bool MSWordIsInstalled();
+bool MSExcelIsInstalled();
+bool MSAccessIsInstalled();
+
+// The word processor's paragraph alignment code of each TAlignment, indexed by its ordinal:
+// left 0, right 2, centred 1.
+inline constexpr int WordAlignments[] = {0, 2, 1};
+
+// The word-processor writer: header and footer lines become paragraphs, every title, blank and
+// data cell goes into one table, picture cells become inline pictures, and the document is
+// saved under the run's file name. Per output file:
+//
+//   no application --InternalFileCreate--> attached or started, document open
+//       --WriteDataBegin--> table made --WriteData...--> cells written
+//       --CloseFileStream--> footer, protected, saved, closed; a started application quit
+//
+// A failure on the way leaves the document saved with what was written, and an application
+// that the writer started is quit, so no instance outlives the run.
+//
+// Published here: PageSetup, UseCurrentInstance, TemplateFile, AutoFitColumns, Password,
+// ActionAfterExport, FileName, AddTitle, CharacterSet, ExportStyle, Header, Footer and
+// OnGetCellParams. Password is never written to a form file.
+class TTabulonToWord : public TTabulonToCellFile {
+    PLATFORM_CLASS(TTabulonToWord, TTabulonToCellFile)
+public:
+    // FileName starts as the program's folder + "Tabulon.DOC"; the table type is teWord.
+    explicit TTabulonToWord(platform::TComponent* AOwner);
+    ~TTabulonToWord() override;
+
+    // ".DOC".
+    std::string Extension() const override;
+
+    TTbnPageSetup* PageSetup() const { return FPageSetup.get(); }
+    // Copies `Value` into the owned page set-up (null raises the assignment error).
+    void SetPageSetup(TTbnPageSetup* Value);
+    bool UseCurrentInstance() const { return FUseCurrentInstance; }
+    void SetUseCurrentInstance(bool value) { FUseCurrentInstance = value; }
+    const std::string& TemplateFile() const { return FTemplateFile; }
+    void SetTemplateFile(const std::string& value) { FTemplateFile = value; }
+    bool AutoFitColumns() const { return FAutoFitColumns; }
+    void SetAutoFitColumns(bool value) { FAutoFitColumns = value; }
+    const std::string& Password() const { return FPassword; }
+    void SetPassword(const std::string& value) { FPassword = value; }
+
+    // A page set-up value in points: 72 to the inch, 28.35 to the centimetre; picas are asked
+    // of the word processor, so they need one attached (else the automation error is raised).
+    float GetMeasureMargin(TTbnMeasure Measure, float Value) const;
+    // The word processor's colour index of `Color` (system colours resolved first): 1 to 16
+    // for the sixteen basic colours, 0 for any other.
+    static int GetColorIndex(platform::TColor Color);
+
+protected:
+    // Attaches to a running word processor (UseCurrentInstance) or starts one, opens the
+    // document (merged file, template or a new one) and sets the page up. When no document
+    // could be opened, a started word processor is quit again before the error passes on.
+    void InternalFileCreate(const std::string& Name) override;
+    void WriteDimensions(int Rows, int Cols) override;
+    void WriteColWidth(int Index, int Width) override;
+    // Opens the data area and makes the table when rows and columns were announced.
+    void WriteDataBegin() override;
+    void WriteRowStart(bool AServiceRow) override;
+    // Outside the data area a paragraph at the end of the document; inside it a table cell,
+    // text or picture. A cell outside the table is dropped.
+    void WriteData(platform::TField* Field, TCellType CellType, int ARow, int ACol, const std::string& Text,
+                   platform::TAlignment Alignment, platform::TFont* Font, platform::TColor Color) override;
+    // Fits the columns when asked, writes the footer lines, protects, saves and closes the
+    // document and lets the word processor go. Every step of letting go is taken even when an
+    // earlier one fails; the first error then passes on.
+    void CloseFileStream() override;
+
+private:
+    // The table's column count for the announced columns and the layout.
+    int TableColumnCount() const;
+    // Makes the table at the end of the document, with its borders and column widths.
+    void MakeTable();
+    // The 1-based table row and column of a data-area cell; false when it lies outside.
+    bool TableCell(int ARow, int ACol, int& row, int& col);
+    // A picture cell: the picture goes through a temporary file into the cell.
+    void WritePicture(platform::TField* Field, const std::string& Text, const platform::OleVariant& cell);
+    // Closes the document and lets the word processor go (quit when started here).
+    void ReleaseDocument();
+
+    std::unique_ptr<TTbnPageSetup> FPageSetup;
+    bool FUseCurrentInstance = false;
+    std::string FTemplateFile;
+    bool FAutoFitColumns = false;
+    std::string FPassword;
+
+    // Run state of the current output file.
+    platform::OleVariant FWordApp;
+    bool FOwnsApplication = false;
+    platform::OleVariant FDocument;
+    platform::OleVariant FTable;
+    std::string FDocFileName;
+    std::vector<std::optional<double>> FColumnWidths;
+    int FAnnouncedRows = 0;
+    int FAnnouncedCols = 0;
+    int FTableRowCount = 0;
+    int FTableColCount = 0;
+    int FFirstTabularRow = -1;  // the tabular layout's first line in this file
+};
+
+}  // namespace tabulon
