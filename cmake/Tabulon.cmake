@@ -1,11 +1,15 @@
 # One static library per source folder; one test program per test folder.
 # Sources are taken from the folder itself so that a new unit needs no build edit.
 
-# tabulon_library(<target> DEPENDS <libs...>)
-# Builds every .cpp of the calling folder into a static library.
+# tabulon_library(<target> DEPENDS <libs...> [EXCLUDE <files...>])
+# Builds every .cpp of the calling folder into a static library, but the EXCLUDE files (names
+# in the folder), which the folder builds into targets of their own.
 function(tabulon_library target)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(excluded ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
   if(NOT sources)
     # A folder whose units are still to come: an empty library others can already name.
     add_library(${target} INTERFACE)

@@ -1,11 +1,11 @@
 // The vocabulary that the whole export library shares: the enumerations and sets of the export
 // settings, the event types, the unit globals (product label, row colour table, all formats),
 // the four option objects that every export component owns (row colour style, statistics, data
-// formats, mail settings) and TTbnCustomBaseComponent, the abstract export component that
-// carries every setting that does not depend on where rows come from. It knows nothing of row
-// sources or output files; the component with columns, row source and run derives from it, and
-// every writer from that. Enumeration ordinals count from 0 in declared order; they are what
-// specification files and dialogs store.
+// formats, mail settings), TTbnCustomBaseComponent, the abstract export component that carries
+// every setting that does not depend on where rows come from, and TTabulonBaseComponent, which
+// adds the columns, the row source, the output file and the export run; every writer derives
+// from it. Enumeration ordinals count from 0 in declared order; they are what specification
+// files and dialogs store.
 #pragma once
 
 #include <array>
@@ -23,6 +23,8 @@
 #include "platform/rtl/Set.h"
 
 namespace platform {
+class TCustomControl;
+class TDataSet;
 class TField;
 class TFont;
 }  // namespace platform
@@ -450,5 +452,185 @@ private:
     TTableTypeExport FTableType = teParadox;
     std::unique_ptr<TTbnStatistic> FStatistic;
 };
+
+class TfrmTbnProcess;
+
+// The export component that every writer derives from: the output columns, the row source (a
+// data-aware grid, a dataset or an engine the application supplies), the output file and the
+// run. Execute frames the writer's Prepare between a before phase and an after phase:
+//
+//   idle --Execute--> before phase --> Prepare (writing) --> after phase --> idle
+//                         |                 |   \--Cancel / Abort: canceled, goes on to the after phase
+//                         \-- raises -------+--> failed (Execute reports it) --> after phase
+//
+// The before phase (InternalBeforeProcess) chooses the engine, counts the records, swaps the
+// five process-wide format settings for the component's, disables the source's controls, shows
+// the wait cursor and the progress window and lets the engine fill empty Columns. The after
+// phase (InternalAfterProcess) records the outcome, reports it, hands the file to AfterExport
+// and undoes exactly the steps of its own before phase that were completed. A run never leaves
+// the process with the component's format settings, a disabled source or the wait cursor.
+//
+// Published here: DBGrid, DataSet, DataEngine, ColumnSource (always stored), OnGetNextSelected,
+// OnGetSelectedCount, the four specification events, SpecificationDir and Columns.
+// ActionAfterExport, FileName and Layout are published by the writers that use them.
+class TTabulonBaseComponent : public TTbnCustomBaseComponent {
+    PLATFORM_CLASS(TTabulonBaseComponent, TTbnCustomBaseComponent)
+public:
+    // FileName starts as the program's folder + "Tabulon" + ".EXP"; a writer names its own
+    // extension through the protected constructor.
+    explicit TTabulonBaseComponent(platform::TComponent* AOwner);
+    // Closes a progress window still open, then frees Columns.
+    ~TTabulonBaseComponent() override;
+
+    // The default file extension of a table type, with its dot ("" for teClipboard and any
+    // value outside the type).
+    static std::string GetDefExt(TTableTypeExport value);
+    // With a non-empty FileName, gives it the new type's extension; then stores the type.
+    void SetTableType(TTableTypeExport value) override;
+    // The base settings, then from another TTabulonBaseComponent: ActionAfterExport, FileName,
+    // the columns, the three sources (through their setters), ColumnSource, the selection and
+    // specification handlers, Layout and ExportIfEmpty; never SpecificationDir.
+    void Assign(const platform::TPersistent* source) override;
+
+    // One run (see above). A failure of the platform's exception family is recorded as erFailed
+    // and, with soShowMessage, shown in one box; Execute then returns normally. Any other error
+    // is recorded as erFailed too and passes on to the caller after the after phase. A call
+    // while a run of this component is in progress (from a handler run by the run's own pumping
+    // of the event queue) raises EInvalidOperation before touching anything, and the running
+    // export goes on undisturbed.
+    void Execute();
+
+    // The dataset behind the rows: the run's dataset engine's, else DataSet for csDataSet,
+    // else the grid's dataset; null when there is none.
+    platform::TDataSet* GetDS() const;
+    // The bookmark of the Index-th selected row: OnGetNextSelected's answer, else the grid's
+    // selection (a plain data-aware grid only; an index outside it raises the list's error),
+    // else null.
+    void* GetNextSelected(int Index);
+    // The number of selected rows, in the same order of sources; 0 without one.
+    int GetSelectedCount();
+
+    TActionAfterExport ActionAfterExport() const { return FActionAfterExport; }
+    void SetActionAfterExport(TActionAfterExport value) { FActionAfterExport = value; }
+    platform::TCustomControl* GetDBGrid() const { return FDBGrid; }
+    // Null clears it; another control must be a grid that the engines can read, else the
+    // library's "Assigned DBGrid (%s) is not a supported type" is raised and nothing changes.
+    void SetDBGrid(platform::TCustomControl* value);
+    platform::TDataSet* GetDataSet() const { return FDataSet; }
+    void SetDataSet(platform::TDataSet* value);
+    TTbnCustomDataEngine* GetDataEngine() const { return FDataEngine; }
+    void SetDataEngine(TTbnCustomDataEngine* value);
+    TColumnSource ColumnSource() const { return FColumnSource; }
+    void SetColumnSource(TColumnSource value) { FColumnSource = value; }
+    const std::string& FileName() const { return FFileName; }
+    void SetFileName(const std::string& value) { FFileName = value; }
+    const std::string& SpecificationDir() const { return FSpecificationDir; }
+    void SetSpecificationDir(const std::string& value) { FSpecificationDir = value; }
+    TTbnColumns* GetColumns() const { return FColumns.get(); }
+    // Copies the columns of `value` (null raises the assignment error).
+    void SetColumns(TTbnColumns* value);
+    TTbnLayout Layout() const { return FLayout; }
+    void SetLayout(TTbnLayout value) { FLayout = value; }
+
+    const TTbnGetNextSelected& OnGetNextSelected() const { return FOnGetNextSelected; }
+    void SetOnGetNextSelected(TTbnGetNextSelected handler) { FOnGetNextSelected = std::move(handler); }
+    const TTbnGetSelectedCount& OnGetSelectedCount() const { return FOnGetSelectedCount; }
+    void SetOnGetSelectedCount(TTbnGetSelectedCount handler) { FOnGetSelectedCount = std::move(handler); }
+    const TTbnSpecificationEvent& OnBeforeLoadSpecification() const { return FOnBeforeLoadSpecification; }
+    void SetOnBeforeLoadSpecification(TTbnSpecificationEvent h) { FOnBeforeLoadSpecification = std::move(h); }
+    const TTbnSpecificationEvent& OnAfterLoadSpecification() const { return FOnAfterLoadSpecification; }
+    void SetOnAfterLoadSpecification(TTbnSpecificationEvent h) { FOnAfterLoadSpecification = std::move(h); }
+    const TTbnSpecificationEvent& OnBeforeSaveSpecification() const { return FOnBeforeSaveSpecification; }
+    void SetOnBeforeSaveSpecification(TTbnSpecificationEvent h) { FOnBeforeSaveSpecification = std::move(h); }
+    const TTbnSpecificationEvent& OnAfterSaveSpecification() const { return FOnAfterSaveSpecification; }
+    void SetOnAfterSaveSpecification(TTbnSpecificationEvent h) { FOnAfterSaveSpecification = std::move(h); }
+
+protected:
+    // As the public constructor, with `extension` (what the writer's Extension returns) ending
+    // the default FileName.
+    TTabulonBaseComponent(platform::TComponent* AOwner, std::string_view extension);
+
+    // Chooses the run's engine by ColumnSource into FSourceEngine: a grid or dataset engine
+    // made and owned here, or the borrowed DataEngine; raises "Property %s is not specified."
+    // for a missing source. Sets the engine's SelectedRecord from the component's.
+    virtual void CreateSourceDataEngine();
+    // Frees an engine that CreateSourceDataEngine made; FSourceEngine becomes null.
+    virtual void DestroySourceDataEngine();
+    // The before phase (see above); a step that raises leaves the later ones undone.
+    virtual void InternalBeforeProcess();
+    // The after phase (see above). The undo steps run even when a handler raises in an earlier
+    // step; the first such error is raised again at the end.
+    virtual void InternalAfterProcess();
+    // What ActionAfterExport asks of the finished file; called after every run that did not
+    // fail. Nothing here yet.
+    virtual void AfterExport();
+
+    // Opens the progress window (closing an earlier one) with its caption, status text, Cancel
+    // caption and bar range; the bar shows only for a range other than 0..0. Clears the
+    // component's cancel flag. A window that cannot be made is reported in an error box and the
+    // run goes on without one: False.
+    bool CreateProgressDlg(const std::string& ACaption, const std::string& AText, const std::string& ACancelCaption,
+                           int AMin, int AMax, int APosition);
+    // With a positive UpdateStep, a value that is no multiple of it changes nothing (True).
+    // Otherwise the status line reads "<text> (<current>/<max>)", the bar moves, the window
+    // repaints and the event queue is pumped: True; False without a window.
+    bool UpdateProgressDlg(const std::string& AText, int ACurrent);
+    // Closes and frees the window; False when there was none or freeing it failed.
+    bool DestroyProgressDlg();
+    // The run's cancel state: the window's flag while a window exists, else the component's.
+    bool ProgressCanceled() const;
+    void SetProgressCanceled(bool value);
+
+    void Notification(platform::TComponent* AComponent, platform::TOperation Operation) override;
+
+    // Run state, read by the writers.
+    int FVisibleColumnCount = 0;
+    int FRecordCount = 0;
+    bool FColumnsDefined = false;
+    bool FFinalAbort = false;
+    char FSavedDecimalSeparator = '\0';
+    char FSavedDateSeparator = '\0';
+    char FSavedTimeSeparator = '\0';
+    char FSavedThousandSeparator = '\0';
+    std::string FSavedCurrencyString;
+    bool FCanceled = false;
+    TfrmTbnProcess* FProgressForm = nullptr;
+    bool FIsWWGrid = false;
+    bool FIsAdvGrid = false;
+    TTbnCustomDataEngine* FSourceEngine = nullptr;
+
+private:
+    // Which steps of the current run's before phase were completed, so that the after phase
+    // undoes those and no others.
+    struct TRunSteps {
+        bool EngineOwned = false;     // FSourceEngine was made here
+        bool FormatsSwapped = false;
+        bool ControlsDisabled = false;
+        bool CursorShown = false;
+        bool WindowAsked = false;     // AnimatedStatus held when the window was to be opened
+        bool ColumnsFilled = false;   // the engine was asked to fill the empty Columns
+    };
+
+    TActionAfterExport FActionAfterExport = aeNone;
+    platform::TCustomControl* FDBGrid = nullptr;
+    platform::TDataSet* FDataSet = nullptr;
+    TTbnCustomDataEngine* FDataEngine = nullptr;
+    TColumnSource FColumnSource = csDBGrid;
+    std::string FFileName;
+    TTbnGetNextSelected FOnGetNextSelected;
+    TTbnGetSelectedCount FOnGetSelectedCount;
+    TTbnSpecificationEvent FOnBeforeLoadSpecification;
+    TTbnSpecificationEvent FOnAfterLoadSpecification;
+    TTbnSpecificationEvent FOnBeforeSaveSpecification;
+    TTbnSpecificationEvent FOnAfterSaveSpecification;
+    std::string FSpecificationDir;
+    std::unique_ptr<TTbnColumns> FColumns;
+    TTbnLayout FLayout = elColumnar;
+    TRunSteps FSteps;
+    bool FExecuting = false;
+};
+
+// The message of a nested Execute on a component whose run is in progress.
+extern std::string strExportInProgress;
 
 }  // namespace tabulon

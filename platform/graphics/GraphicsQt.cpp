@@ -1,5 +1,5 @@
-// The bridge to the drawing library: the lazily made application object, and colours and fonts
-// in the library's terms.
+// The bridge to the drawing library: the lazily made application object (or the maker of a
+// richer one), and colours and fonts in the library's terms.
 #include "platform/graphics/GraphicsQt_p.h"
 
 #include <QCoreApplication>
@@ -13,8 +13,20 @@
 
 namespace platform::graphics_qt {
 
+namespace {
+
+void (*applicationMaker)() = nullptr;
+
+}  // namespace
+
+void SetApplicationMaker(void (*maker)()) { applicationMaker = maker; }
+
 void EnsureGuiApplication() {
     if (QCoreApplication::instance() != nullptr) return;
+    if (applicationMaker != nullptr) {
+        applicationMaker();
+        if (QCoreApplication::instance() != nullptr) return;
+    }
     // The application keeps references to argc and argv, so they live as long as it does.
     static int argc = 3;
     static char program[] = "tabulon";

@@ -23,9 +23,13 @@ struct TBitmap::TImage {
 namespace graphics_qt {
 
 // Makes sure a QGuiApplication exists, which fonts and text need. When the process has no
-// application object yet, one is made for the rest of the process, on the off-screen
-// platform, since it only ever paints into images.
+// application object yet, the maker set by SetApplicationMaker makes it; without one, one is
+// made here for the rest of the process, on the off-screen platform, since it only ever paints
+// into images.
 void EnsureGuiApplication();
+// Lets a layer that needs a richer application object (windows need a QApplication) make the
+// one the process gets, so that text painted before its first window does not pre-empt it.
+void SetApplicationMaker(void (*maker)());
 
 // The colour to paint with: system colours resolved, the flag byte dropped.
 QRgb ToQRgb(TColor color);

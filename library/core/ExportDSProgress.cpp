@@ -1,0 +1,90 @@
+// The progress window of a run and its cancel state, as TTabulonBaseComponent drives them. The
+// cancel state is one flag per run: the window's while a window exists, else the component's
+// own, so that OnProgress and OnAfterRecord can stop a run that shows no window.
+#include <utility>
+
+#include "library/core/ExCnst.h"
+#include "library/core/ExportDS.h"
+#include "library/core/TbnStat.h"
+#include "platform/forms/Animate.h"
+#include "platform/forms/Application.h"
+#include "platform/forms/Button.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/ProgressBar.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace tabulon {
+
+using platform::Application;
+
+bool TTabulonBaseComponent::CreateProgressDlg(const std::string& ACaption, const std::string& AText,
+                                              const std::string& ACancelCaption, int AMin, int AMax,
+                                              int APosition) {
+    FCanceled = false;
+    try {
+        DestroyProgressDlg();
+        FProgressForm = platform::TCustomForm::Create<TfrmTbnProcess>(Application);
+        // Told when the application frees its windows, so that the reference never dangles.
+        FProgressForm->FreeNotification(this);
+        Application->ProcessMessages();
+        if (FProgressForm == nullptr) return false;
+        FProgressForm->SetCaption(ACaption);
+        FProgressForm->lblStatus->SetCaption(AText);
+        FProgressForm->btnCancel->SetCaption(ACancelCaption);
+        platform::TProgressBar& bar = *FProgressForm->ProgressBar;
+        bar.SetMin(AMin);
+        bar.SetMax(AMax);
+        bar.SetPosition(APosition);
+        bar.SetVisible(AMin != 0 || AMax != 0);
+        FProgressForm->FAnimate->SetActive(true);
+        FProgressForm->Show();
+        Application->ProcessMessages();
+        return FProgressForm != nullptr;
+    } catch (const std::exception&) {
+        // Read by name: no language handler can hide that the window is missing.
+        platform::MessageDlg(strLoadError, platform::mtError, {platform::mbOK}, 0);
+        delete std::exchange(FProgressForm, nullptr);
+        return false;
+    }
+}
+
+bool TTabulonBaseComponent::UpdateProgressDlg(const std::string& AText, int ACurrent) {
+    const int step = Statistic()->UpdateStep();
+    if (step > 0 && ACurrent % step != 0) return true;
+    if (FProgressForm == nullptr) return false;
+    FProgressForm->lblStatus->SetCaption(AText + " (" + platform::IntToStr(ACurrent) + "/" +
+                                         platform::IntToStr(FProgressForm->ProgressBar->Max()) + ")");
+    FProgressForm->ProgressBar->SetPosition(ACurrent);
+    FProgressForm->Update();
+    // Where Cancel, the close box and the application's other windows are handled.
+    Application->ProcessMessages();
+    return true;
+}
+
+bool TTabulonBaseComponent::DestroyProgressDlg() {
+    if (FProgressForm == nullptr) return false;
+    try {
+        TfrmTbnProcess* form = std::exchange(FProgressForm, nullptr);
+        form->RemoveFreeNotification(this);
+        form->FAnimate->SetActive(false);
+        delete form;
+        Application->ProcessMessages();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TTabulonBaseComponent::ProgressCanceled() const {
+    return FProgressForm != nullptr ? FProgressForm->FCanceled : FCanceled;
+}
+
+void TTabulonBaseComponent::SetProgressCanceled(bool value) {
+    if (FProgressForm != nullptr)
+        FProgressForm->FCanceled = value;
+    else
+        FCanceled = value;
+}
+
+}  // namespace tabulon

@@ -1,0 +1,5 @@
+object frmFtBroken: TfrmFtBroken
+  Caption = 'Broken'
+  object Gadget: TFtNoSuchClass
+  end
+end
