@@ -385,6 +385,15 @@ TEST_F(CellWriter, AbortFromOnProgressAtTheFirstRecordFinishesThatRecordAndTheFi
     EXPECT_EQ(Writer->Statistic()->Result(), erCanceled);
 }
 
+TEST_F(CellWriter, AFileThatCannotBeMadeFailsTheRunAndTheEngineIsRestored) {
+    Writer->SetFileName(Dir + "/missing/out.rec");
+    Writer->Execute();
+    EXPECT_EQ(Writer->Statistic()->Result(), erFailed);
+    EXPECT_EQ(Writer->Log, (std::vector<std::string>{"Create " + Dir + "/missing/out.rec", "Close"}));
+    EXPECT_EQ(Only(Engine->Log, {"RestorePosition", "EnableControls"}),
+              (std::vector<std::string>{"RestorePosition", "EnableControls"}));
+}
+
 TEST_F(CellWriter, MergeAppendsOnlyWhenTheWriterSupportsIt) {
     struct Case {
         const char* Name;
