@@ -1,0 +1,28 @@
+// Opening a package: the zip is read with every entry checked (a relative name without "..",
+// a bounded size, a bounded count), the main part is found through the package's
+// relationships, and its body becomes the story's kept blocks. Every part is kept as read,
+// so that saving writes back what the run did not change.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "office/word/DocumentModel.h"
+
+namespace office::word {
+
+// Limits on what an opened package may hold.
+inline constexpr std::size_t MaxEntries = 10000;
+inline constexpr std::uint64_t MaxPartSize = 256ull << 20;
+inline constexpr std::uint64_t MaxPackageSize = 1ull << 30;
+
+// The model of the document (or template) in `fileName`. Raises the file-not-found error or
+// the cannot-open error with the reason: not a document package, damaged, an unsafe entry,
+// too large, no main part, not a word-processing document.
+std::unique_ptr<TDocumentModel> LoadPackage(const std::string& fileName);
+
+// The same for a package held in memory (`name` stands in the errors).
+std::unique_ptr<TDocumentModel> LoadPackageFromMemory(const std::string& data, const std::string& name);
+
+}  // namespace office::word

@@ -1,0 +1,45 @@
+// The parts of a package, one assemble function each, defined in the source named after the
+// part (DocumentPart.cpp writes word/document.xml, and so on). The packager calls them in its
+// fixed order. Each writes the part's markup into `out`; the document part does so piece by
+// piece, as a TPartGenerator.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "office/word/DocumentModel.h"
+#include "office/word/PartGenerator.h"
+#include "office/word/XmlSink.h"
+
+namespace office::word {
+
+namespace ns {
+inline constexpr const char* Main = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+inline constexpr const char* Rels = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+inline constexpr const char* WordDrawing = "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing";
+inline constexpr const char* Drawing = "http://schemas.openxmlformats.org/drawingml/2006/main";
+inline constexpr const char* Picture = "http://schemas.openxmlformats.org/drawingml/2006/picture";
+inline constexpr const char* ContentTypes = "http://schemas.openxmlformats.org/package/2006/content-types";
+inline constexpr const char* Relationships = "http://schemas.openxmlformats.org/package/2006/relationships";
+}  // namespace ns
+
+// What the document part needs besides the model: the relationship id of each image.
+struct TDocumentPartContext {
+    const TDocumentModel& Model;
+    std::vector<std::string> ImageRelIds;  // by image index - 1
+};
+
+// word/document.xml (DocumentPart.cpp).
+TPartGenerator AssembleDocumentPart(TXmlOut& out, const TDocumentPartContext& context);
+// word/styles.xml of a new document (StylesPart.cpp).
+void AssembleStylesPart(TXmlOut& out, const TDocumentModel& model);
+// word/settings.xml of a new document (SettingsPart.cpp).
+void AssembleSettingsPart(TXmlOut& out, const TDocumentModel& model);
+// The protection written into an opened document's settings tree, replacing any it had.
+void ProtectKeptSettings(pugi::xml_document& settings, const TProtectionData& protection);
+// [Content_Types].xml (ContentTypesPart.cpp).
+void AssembleContentTypesPart(TXmlOut& out, const TContentTypes& types);
+// A relationships part: _rels/.rels or word/_rels/document.xml.rels (RelationshipsPart.cpp).
+void AssembleRelationshipsPart(TXmlOut& out, const TRelationships& relationships);
+
+}  // namespace office::word

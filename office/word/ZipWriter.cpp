@@ -1,0 +1,242 @@
+// libzip over our own sources: the archive's source writes to the file descriptor (libzip
+// seeks back to complete each entry's header), and each streamed entry's source resumes its
+// part generator until it has the bytes asked for. Errors inside the callbacks are kept and
+// raised again once libzip has returned, so that no exception crosses the C library.
+#include "office/word/ZipWriter.h"
+
+#include <unistd.h>
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <optional>
+
+#include "office/word/WordErrors.h"
+
+namespace office::word {
+
+struct TZipWriter::TOutput {
+    int Descriptor;
+    zip_error_t Error;
+};
+
+struct TZipWriter::TStream {
+    TStreamedPart Part;
+    std::uint64_t Size = 0;
+    std::time_t Time = 0;
+    TStringSink Buffer;
+    std::size_t Consumed = 0;
+    std::optional<TXmlOut> Out;
+    std::optional<TPartGenerator> Generator;
+    bool More = false;
+    std::exception_ptr Failure;
+    zip_error_t Error;
+};
+
+namespace {
+
+zip_int64_t OutputCallback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto& output = *static_cast<TZipWriter::TOutput*>(state);
+    switch (command) {
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+                                                  ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_COMMIT_WRITE,
+                                                  ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE,
+                                                  ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE, -1);
+        case ZIP_SOURCE_STAT: {
+            // A new, empty archive.
+            auto* stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &output.Error);
+            if (stat == nullptr) return -1;
+            zip_stat_init(stat);
+            stat->size = 0;
+            stat->valid |= ZIP_STAT_SIZE;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_OPEN:
+        case ZIP_SOURCE_CLOSE:
+        case ZIP_SOURCE_FREE:
+        case ZIP_SOURCE_READ:
+        case ZIP_SOURCE_SEEK:
+        case ZIP_SOURCE_TELL:
+        case ZIP_SOURCE_BEGIN_WRITE:
+        case ZIP_SOURCE_COMMIT_WRITE:
+        case ZIP_SOURCE_ROLLBACK_WRITE:
+        case ZIP_SOURCE_REMOVE:
+            return 0;
+        case ZIP_SOURCE_WRITE: {
+            const char* bytes = static_cast<const char*>(data);
+            zip_uint64_t done = 0;
+            while (done < length) {
+                const ssize_t n = ::write(output.Descriptor, bytes + done, length - done);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) {
+                    zip_error_set(&output.Error, ZIP_ER_WRITE, errno);
+                    return -1;
+                }
+                done += static_cast<zip_uint64_t>(n);
+            }
+            return static_cast<zip_int64_t>(done);
+        }
+        case ZIP_SOURCE_SEEK_WRITE: {
+            auto* seek = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, &output.Error);
+            if (seek == nullptr) return -1;
+            if (::lseek(output.Descriptor, seek->offset, seek->whence) < 0) {
+                zip_error_set(&output.Error, ZIP_ER_SEEK, errno);
+                return -1;
+            }
+            return 0;
+        }
+        case ZIP_SOURCE_TELL_WRITE: {
+            const off_t at = ::lseek(output.Descriptor, 0, SEEK_CUR);
+            if (at < 0) zip_error_set(&output.Error, ZIP_ER_TELL, errno);
+            return at;
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&output.Error, data, length);
+        default:
+            zip_error_set(&output.Error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+    }
+}
+
+zip_int64_t StreamCallback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto& stream = *static_cast<TZipWriter::TStream*>(state);
+    try {
+        switch (command) {
+            case ZIP_SOURCE_SUPPORTS:
+                return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                                      ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+            case ZIP_SOURCE_STAT: {
+                auto* stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &stream.Error);
+                if (stat == nullptr) return -1;
+                zip_stat_init(stat);
+                stat->size = stream.Size;
+                stat->mtime = stream.Time;
+                stat->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+                return sizeof(zip_stat_t);
+            }
+            case ZIP_SOURCE_OPEN:
+                stream.Buffer.Data().clear();
+                stream.Consumed = 0;
+                stream.Generator.reset();
+                stream.Out.emplace(stream.Buffer);
+                stream.Generator.emplace(stream.Part(*stream.Out));
+                stream.More = true;
+                return 0;
+            case ZIP_SOURCE_READ: {
+                std::string& buffer = stream.Buffer.Data();
+                while (buffer.size() - stream.Consumed < length && stream.More) {
+                    // Drop what was handed out before the buffer grows again.
+                    buffer.erase(0, stream.Consumed);
+                    stream.Consumed = 0;
+                    stream.More = stream.Generator->Next();
+                }
+                const std::size_t n = std::min<std::size_t>(length, buffer.size() - stream.Consumed);
+                std::memcpy(data, buffer.data() + stream.Consumed, n);
+                stream.Consumed += n;
+                return static_cast<zip_int64_t>(n);
+            }
+            case ZIP_SOURCE_CLOSE:
+                stream.Generator.reset();
+                stream.Buffer.Data().clear();
+                stream.Buffer.Data().shrink_to_fit();
+                return 0;
+            case ZIP_SOURCE_FREE:
+                return 0;
+            case ZIP_SOURCE_ERROR:
+                return zip_error_to_data(&stream.Error, data, length);
+            default:
+                zip_error_set(&stream.Error, ZIP_ER_OPNOTSUPP, 0);
+                return -1;
+        }
+    } catch (...) {
+        stream.Failure = std::current_exception();
+        zip_error_set(&stream.Error, ZIP_ER_INTERNAL, 0);
+        return -1;
+    }
+}
+
+}  // namespace
+
+TZipWriter::TZipWriter(int descriptor, std::string fileName)
+    : FFileName(std::move(fileName)), FOutput(std::make_unique<TOutput>()) {
+    FOutput->Descriptor = descriptor;
+    zip_error_init(&FOutput->Error);
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_function_create(OutputCallback, FOutput.get(), &error);
+    if (source != nullptr) FArchive = zip_open_from_source(source, ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (FArchive == nullptr) {
+        if (source != nullptr) zip_source_free(source);
+        const std::string reason = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        Fail(reason);
+    }
+    zip_error_fini(&error);
+}
+
+TZipWriter::~TZipWriter() {
+    if (FArchive != nullptr) zip_discard(FArchive);
+    for (auto& stream : FStreams) zip_error_fini(&stream->Error);
+    zip_error_fini(&FOutput->Error);
+}
+
+void TZipWriter::Fail(const std::string& reason) { RaiseWordError(TWordError::CannotSave, {FFileName, reason}); }
+
+void TZipWriter::Add(const std::string& name, zip_source* source) {
+    if (source == nullptr) Fail(zip_strerror(FArchive));
+    const zip_int64_t index = zip_file_add(FArchive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        zip_source_free(source);
+        Fail(zip_strerror(FArchive));
+    }
+}
+
+void TZipWriter::AddBytes(const std::string& name, std::string_view data) {
+    Add(name, zip_source_buffer(FArchive, data.data(), data.size(), 0));
+}
+
+void TZipWriter::AddSmall(const std::string& name, const TSmallPart& part) {
+    TStringSink sink;
+    TXmlOut out(sink);
+    part(out);
+    FSmall.push_back(std::make_unique<std::string>(std::move(sink.Data())));
+    AddBytes(name, *FSmall.back());
+}
+
+void TZipWriter::AddStreamed(const std::string& name, TStreamedPart part) {
+    auto stream = std::make_unique<TStream>();
+    stream->Part = std::move(part);
+    stream->Time = std::time(nullptr);
+    zip_error_init(&stream->Error);
+    {
+        TCountingSink counter;
+        TXmlOut out(counter);
+        stream->Part(out).Run();
+        stream->Size = counter.Count();
+    }
+    TStream* raw = stream.get();
+    FStreams.push_back(std::move(stream));
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_function_create(StreamCallback, raw, &error);
+    zip_error_fini(&error);
+    Add(name, source);
+}
+
+void TZipWriter::Close() {
+    zip* archive = FArchive;
+    FArchive = nullptr;
+    if (zip_close(archive) == 0) return;
+    const std::string reason = zip_strerror(archive);
+    zip_discard(archive);
+    for (const auto& stream : FStreams)
+        if (stream->Failure) std::rethrow_exception(stream->Failure);
+    Fail(reason);
+}
+
+}  // namespace office::word

@@ -1,0 +1,57 @@
+// The zip container written onto an open file: entries are added in the order they are to
+// appear and the archive is written by Close. Small entries are made in memory when added;
+// a streamed entry is a part generator, run once to count its size (so that no entry needs
+// the large-archive format) and once more while the archive is written, a piece at a time.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "office/word/PartGenerator.h"
+#include "office/word/XmlSink.h"
+
+struct zip;
+struct zip_source;
+
+namespace office::word {
+
+class TZipWriter {
+public:
+    using TSmallPart = std::function<void(TXmlOut&)>;
+    using TStreamedPart = std::function<TPartGenerator(TXmlOut&)>;
+
+    // An archive written onto `descriptor`, which the caller owns; `fileName` names it in errors.
+    TZipWriter(int descriptor, std::string fileName);
+    ~TZipWriter();
+    TZipWriter(const TZipWriter&) = delete;
+    TZipWriter& operator=(const TZipWriter&) = delete;
+
+    // An entry of the bytes `data`, which must live until Close.
+    void AddBytes(const std::string& name, std::string_view data);
+    // An entry made now into memory.
+    void AddSmall(const std::string& name, const TSmallPart& part);
+    // An entry generated while the archive is written; `part` must live until Close.
+    void AddStreamed(const std::string& name, TStreamedPart part);
+    // Writes the archive; raises the cannot-save error (or the error a part raised).
+    void Close();
+
+    struct TStream;
+    struct TOutput;
+
+private:
+    void Add(const std::string& name, zip_source* source);
+    [[noreturn]] void Fail(const std::string& reason);
+
+    std::string FFileName;
+    std::unique_ptr<TOutput> FOutput;
+    zip* FArchive = nullptr;
+    std::vector<std::unique_ptr<std::string>> FSmall;
+    std::vector<std::unique_ptr<TStream>> FStreams;
+};
+
+}  // namespace office::word
