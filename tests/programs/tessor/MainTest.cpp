@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -317,9 +318,14 @@ TEST_F(Tessor, ACanceledDialogExportsNothing) {
 TEST_F(Tessor, DuringARunTheButtonAndTheGridDoNotActAndAnotherPressDoesNothing) {
     Choose(Scratch / "first.doc");
     Choose(Scratch / "second.doc");  // what a second dialog would be answered
+    Form->tblAnimals->First();
+    Form->tblAnimals->MoveBy(2);
+    Application->ProcessMessages();
     int progress = 0;
     bool disabled = true;
     bool exporting = true;
+    bool stayed = true;  // the grid and the picture do not follow the run's walk
+    std::unique_ptr<TBitmap> zebra = CurrentPicture();
     Form->TabulonToWord1->SetOnProgress([&](TObject*, int, int, bool&) {
         if (++progress == 2) {
             // A press posted to the window while the run walks the table, delivered by the
@@ -330,6 +336,7 @@ TEST_F(Tessor, DuringARunTheButtonAndTheGridDoNotActAndAnotherPressDoesNothing) 
         }
         disabled = disabled && !Form->btnExport->Enabled() && !Form->dbgAnimals->Enabled();
         exporting = exporting && Form->Exporting();
+        stayed = stayed && Form->dbgAnimals->CurrentRecNo() == 3 && ShowsPicture(*zebra);
     });
     Press(Form->btnExport);
     Application->ProcessMessages();
@@ -337,6 +344,7 @@ TEST_F(Tessor, DuringARunTheButtonAndTheGridDoNotActAndAnotherPressDoesNothing) 
     EXPECT_GT(progress, 2);
     EXPECT_TRUE(disabled);
     EXPECT_TRUE(exporting);
+    EXPECT_TRUE(stayed);
     EXPECT_EQ(Responder.Count(dkSaveFile), 1);
     EXPECT_FALSE(std::filesystem::exists(Scratch / "second.doc"));
     EXPECT_EQ(Read(Scratch / "first.doc").at(0), "T|10|5");
@@ -371,6 +379,8 @@ struct TMissingCase {
     std::function<void(const std::string& emptyFolder)> Break;
     const char* Message;
 };
+
+void PrintTo(const TMissingCase& c, std::ostream* os) { *os << c.Name; }
 
 class TessorStart : public testing::TestWithParam<TMissingCase> {};
 
