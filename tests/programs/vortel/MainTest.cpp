@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "library/engines/TbnEngine.h"
+#include "office/word/WordServer.h"
 #include "library/writers/Tbn2OLE.h"
 #include "platform/classes/Stream.h"
 #include "platform/forms/Application.h"
@@ -227,6 +228,22 @@ TEST_F(Vortel, GeneratePressedTwiceExportsOnlyTheSecondSet) {
     EXPECT_EQ(table[3], "C|2|1|Any text for row#1|CENTER|-");
     EXPECT_EQ(table[4].rfind("C|2|2||-|137x78,", 0), 0u) << table[4];
     EXPECT_EQ(table[15], "C|8|1|Any text for row#7|CENTER|-");
+}
+
+TEST_F(Vortel, AFailedExportShowsTheErrorBoxAndLeavesBothButtonsActing) {
+    Press(Form->btnGenerate);
+    // A machine without the word processor.
+    office::word::UnregisterServer();
+    Press(Form->btnExport);
+    office::word::RegisterServer();
+    EXPECT_EQ(Form->TabulonToWord1->Statistic()->Result(), erFailed);
+    EXPECT_EQ(Responder.Count(dkMessage), 1);
+    EXPECT_TRUE(Form->btnExport->Enabled());
+    EXPECT_TRUE(Form->btnGenerate->Enabled());
+    // The set is still there and exports once the word processor is back.
+    Press(Form->btnExport);
+    EXPECT_EQ(Form->TabulonToWord1->Statistic()->Result(), erCompleted);
+    EXPECT_EQ(Table()[0], "T|7|2");
 }
 
 }  // namespace
