@@ -187,8 +187,6 @@ void TTbnCustomBaseComponent::SetExportStyle(TTabulonStyle* value) { FExportStyl
 void TTbnCustomBaseComponent::SetSendTo(TTbnSendTo* value) { FSendTo->Assign(value); }
 
 // Not built into the library yet; each refuses clearly rather than pretend to have worked.
-void TTbnCustomBaseComponent::AboutTbn() { throw platform::EInvalidOperation("AboutTbn is not available"); }
-
 int TTbnCustomBaseComponent::SendMail(const std::string&, const std::string&) {
     throw platform::EInvalidOperation("SendMail is not available");
 }

@@ -27,6 +27,7 @@ class TCustomControl;
 class TDataSet;
 class TField;
 class TFont;
+class TPicture;
 }  // namespace platform
 
 namespace tabulon {
@@ -340,10 +341,11 @@ public:
     // Reads empty; whatever is set is discarded. Never stored.
     std::string About() const { return {}; }
     void SetAbout(const std::string&) {}
-    // The About box, the mail sender and the hexadecimal translation of specification files
-    // are not built into the library yet: each raises EInvalidOperation "<name> is not
-    // available" and does nothing else.
+    // Shows the library's About box (AboutTabulon).
     void AboutTbn();
+    // The mail sender and the hexadecimal translation of specification files are not built
+    // into the library yet: each raises EInvalidOperation "<name> is not available" and does
+    // nothing else.
     // Will mail `fileName` as an attachment (an empty `text`), or `text` after the body without
     // an attachment; 0 on success, else an error code.
     int SendMail(const std::string& fileName, const std::string& text);
@@ -583,6 +585,11 @@ protected:
 
     void Notification(platform::TComponent* AComponent, platform::TOperation Operation) override;
 
+    // Whether a run of this component is in progress; a writer that runs the phases itself
+    // (outside Execute) marks its run here, so that Execute and the writer refuse a second one.
+    bool RunInProgress() const { return FExecuting; }
+    void SetRunInProgress(bool value) { FExecuting = value; }
+
     // Run state, read by the writers.
     int FVisibleColumnCount = 0;
     int FRecordCount = 0;
@@ -632,5 +639,40 @@ private:
 
 // The message of a nested Execute on a component whose run is in progress.
 extern std::string strExportInProgress;
+
+// Free routines of the library, for the writers and for applications.
+
+// The file name for a picture on its way into a document: with a base name, its folder +
+// "img" + AIndex; with an empty one, a fresh name "TBN<hex>" in the temporary folder, created
+// empty, exclusively and readable by the owner only, so that no other process can take it
+// before the caller saves the picture there (the caller deletes it afterwards). Either gets
+// the extension of the picture's graphic: ".emf" or ".wmf" for a metafile, ".ico" for an
+// icon, ".bmp" for a bitmap, anything else and an empty or null picture. The picture is only
+// looked at. Raises EInOutError when no temporary file can be made.
+std::string GetFileNameByGraphic(const std::string& AFileName, int AIndex, const platform::TPicture* APicture);
+// With True, the text in the OEM code page (CharToOem): one byte per character, so as many
+// bytes as the text has characters. With False, the empty text.
+std::string UECode(bool AEncode, const std::string& AText);
+// The object held by the published class property "SelectedRows" of a custom control; null
+// for anything else and for null.
+platform::TObject* GetPropAsSelectedList(platform::TComponent* AComponent);
+// The table behind a dataset: its published TableName, else the first name after "FROM " in
+// its published SQL list (or the text's first word when "FROM " is missing), cut before the
+// first "."; empty for null.
+std::string TblName(platform::TDataSet* ADataSet);
+// The text with line breaks, quotes, "&", "<", ">", "|" and the signs for trade mark,
+// copyright, degree, plus-minus and pilcrow replaced by their entity texts.
+std::string ReplaceHTMLSystemChars(const std::string& AText);
+// Whether the field's data type is one of the integer, floating, currency and BCD types.
+bool IsNumericField(const platform::TField* AField);
+// Whether the field holds a string, a memo or a blob of any kind.
+bool IsStringField(const platform::TField* AField);
+// The text right-justified (PadLSpace) or left-justified (PadRSpace) in `AWidth` characters,
+// padded with spaces; a longer text comes back unchanged.
+std::string PadLSpace(const std::string& AText, int AWidth);
+std::string PadRSpace(const std::string& AText, int AWidth);
+// Shows the library's About box: the application's message box with an OK button, captioned
+// "About " + GeneratorVer.
+void AboutTabulon();
 
 }  // namespace tabulon

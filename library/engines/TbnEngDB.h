@@ -101,7 +101,8 @@ public:
     void SetDBGrid(platform::TDBGrid* Value);
 
     // Clears `Columns` (no OnFillColumns) and appends one column per grid column, last first
-    // when `RightToLeft`. Without a grid, or with a grid without columns, `Columns` stays empty.
+    // when `RightToLeft`. A grid column without a field gives a text column (ctString) 10
+    // wide. Without a grid, or with a grid without columns, `Columns` stays empty.
     void FillColumns(TTbnColumns* Columns, bool RightToLeft) override;
     // Without SelectedRecord: as for any dataset engine. With it: the selected rows (the
     // selected-rows mode needs a grid and raises Exception "Property DBGrid is not specified."

@@ -64,8 +64,9 @@ public:
     // Clears `Columns` (no OnFillColumns) and appends one column per line of the grid's
     // Selected list, last line first when `RightToLeft`; an empty list is first filled with
     // the dataset's visible fields. A line without a tab names a field by the whole line; a
-    // line whose field is missing gives a column of that name with the defaults. Without a
-    // grid or Selected list, `Columns` stays empty.
+    // line whose field is missing still gives its column, 10 wide, titled by the name, empty
+    // in every row. Without a grid, a Selected list, a dataset or a visible field to list,
+    // `Columns` stays empty.
     void FillColumns(TTbnColumns* Columns, bool RightToLeft) override;
 
 protected:

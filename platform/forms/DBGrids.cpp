@@ -156,6 +156,7 @@ void TColumnTitle::SetFont(const TFont* font) {
     FFont->Assign(font);
     // Assigning equal settings fires no change, but the font is now the column's own.
     FFontSet = true;
+    FColumn->Changed(false);
 }
 
 TColor TColumnTitle::Color() const { return FColor; }
@@ -267,6 +268,7 @@ TFont* TColumn::Font() const { return FFont.get(); }
 void TColumn::SetFont(const TFont* font) {
     FFont->Assign(font);
     FFontSet = true;
+    Changed(false);
 }
 
 bool TColumn::Visible() const {
@@ -568,6 +570,33 @@ public:
 
     static void ClickRow(TCustomDBGrid& grid, int row, bool toggle) { grid.ClickRow(row, toggle); }
 
+    static TRect CellRect(const TCustomDBGrid& grid, int column, int row) {
+        const TMetrics m = Metrics(grid);
+        int left = 0;
+        int width = 0;
+        if (m.Indicator > 0 && column == 0) {
+            width = m.Indicator - m.ColLine;
+        } else {
+            int index = m.Indicator > 0 ? column - 1 : column;
+            left = m.Indicator;
+            for (int i = 0; i < grid.FColumns->Count() && width == 0; ++i) {
+                const TColumn* c = grid.FColumns->Items(i);
+                if (!c->Visible()) continue;
+                if (index-- == 0) {
+                    width = c->Width();
+                    break;
+                }
+                left += c->Width() + m.ColLine;
+            }
+            if (width == 0) return {};
+        }
+        if (m.TitleHeight > 0 && row == 0) return Rect(left, 0, left + width, m.TitleHeight - m.Line);
+        const int dataRow = m.TitleHeight > 0 ? row - 1 : row;
+        if (dataRow < 0 || dataRow >= static_cast<int>(grid.FRows.size())) return {};
+        const int top = m.TitleHeight + dataRow * (m.RowHeight + m.Line);
+        return Rect(left, top, left + width, top + m.RowHeight);
+    }
+
     // The row of the cache at `y`: -1 on the titles, -2 below the rows.
     static int RowAt(const TCustomDBGrid& grid, int y) {
         const TMetrics m = Metrics(grid);
@@ -719,6 +748,8 @@ int TCustomDBGrid::DefaultRowHeight() const {
     const QFontMetrics metrics(graphics_qt::ToQFont(*Font()));
     return metrics.height() + 4;
 }
+
+TRect TCustomDBGrid::CellRect(int column, int row) const { return TDBGridPainter::CellRect(*this, column, row); }
 
 void TCustomDBGrid::LinkActiveChanged() {
     if (FDestroying) return;

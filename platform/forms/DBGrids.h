@@ -277,6 +277,11 @@ public:
     int CurrentRecNo() const { return FCurrentRecNo; }
     // The height of a row in pixels (from the font).
     int DefaultRowHeight() const;
+    // The rectangle of a cell in the grid's client area, counting as the grid shows them: with
+    // dgIndicator column 0 is the indicator, with dgTitles row 0 the titles; the columns are the
+    // visible ones, the rows those shown (the first record shown is the first data row). An
+    // empty rectangle for a cell the grid does not have.
+    TRect CellRect(int column, int row) const;
 
     const TDBGridClickEvent& OnCellClick() const { return FOnCellClick; }
     void SetOnCellClick(TDBGridClickEvent handler) { FOnCellClick = std::move(handler); }

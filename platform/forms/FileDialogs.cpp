@@ -63,13 +63,17 @@ std::vector<TFilterPair> ParseFilter(const std::string& filter) {
     return pairs;
 }
 
-// A pair as the widget library's dialog takes it: "description (patterns)", with "*.*" as
-// "*" so that names without a dot match it too, as they do on the platform.
+// A pair as the widget library's dialog takes it: "description (patterns)", which is how it
+// finds the patterns, so a list the description already ends with gives way to them; "*.*"
+// becomes "*" so that names without a dot match it too, as they do on the platform.
 QString ToNameFilter(const TFilterPair& pair) {
     QStringList patterns;
     for (const QString& pattern : forms_qt::ToQString(pair.Patterns).split(';', Qt::SkipEmptyParts))
         patterns << (pattern.trimmed() == "*.*" ? QStringLiteral("*") : pattern.trimmed());
-    return forms_qt::ToQString(pair.Description) + " (" + patterns.join(' ') + ")";
+    QString description = forms_qt::ToQString(pair.Description).trimmed();
+    if (description.endsWith(')'))
+        if (const qsizetype open = description.lastIndexOf('('); open >= 0) description = description.left(open).trimmed();
+    return description + " (" + patterns.join(' ') + ")";
 }
 
 }  // namespace

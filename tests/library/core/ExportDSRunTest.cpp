@@ -26,6 +26,7 @@
 #include "platform/forms/Screen.h"
 #include "platform/rtl/FileName.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/library/core/PublishedList.h"
 #include "tests/library/core/TestWriter.h"
 #include "tests/platform/db/DbFixtures.h"
 #include "tests/platform/forms/FormsTestSupport.h"
@@ -576,4 +577,24 @@ TEST_F(ExportRun, AGridIsCheckedWhenSetAndForgottenWhenItGoes) {
     Writer->SetColumnSource(csDBGrid);
     Writer->Execute();
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error of data export.: Property DBGrid is not specified."});
+}
+
+TEST(TTabulonBaseComponent, PublishesTheRowSourceColumnsAndSpecificationSettings) {
+    const std::vector<std::string> list = coretest::PublishedOf(TTabulonBaseComponent::StaticClass());
+    const auto inherited = static_cast<long>(coretest::PublishedOf(TTbnCustomBaseComponent::StaticClass()).size());
+    const std::vector<std::string> own(list.begin() + inherited, list.end());
+    EXPECT_EQ(own, (std::vector<std::string>{
+                       "DBGrid: TCustomControl",
+                       "DataSet: TDataSet",
+                       "DataEngine: TTbnCustomDataEngine",
+                       "ColumnSource: TColumnSource",
+                       "OnGetNextSelected: TMethod",
+                       "OnGetSelectedCount: TMethod",
+                       "OnBeforeLoadSpecification: TMethod",
+                       "OnAfterLoadSpecification: TMethod",
+                       "OnBeforeSaveSpecification: TMethod",
+                       "OnAfterSaveSpecification: TMethod",
+                       "SpecificationDir: string",
+                       "Columns: TTbnColumns",
+                   }));
 }

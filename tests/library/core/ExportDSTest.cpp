@@ -136,7 +136,6 @@ TEST(TTbnCustomBaseComponent, OperationsNotBuiltYetRefuse) {
     auto c = NewComponent();
     using testsupport::ErrorOf;
     testsupport::ExpectRows({
-        {"about", ErrorOf([&] { c->AboutTbn(); }), "EInvalidOperation: AboutTbn is not available"},
         {"mail", ErrorOf([&] { c->SendMail("f", ""); }), "EInvalidOperation: SendMail is not available"},
         {"translate", ErrorOf([&] { c->Translate("AB", true); }), "EInvalidOperation: Translate is not available"},
     });

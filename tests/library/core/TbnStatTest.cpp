@@ -21,6 +21,7 @@
 #include "platform/forms/ProgressBar.h"
 #include "tests/library/core/TestWriter.h"
 #include "tests/platform/forms/FormsTestSupport.h"
+#include "tests/support/FormatSettingsGuard.h"
 
 using namespace tabulon;
 using coretest::TRecordingEngine;
@@ -31,6 +32,7 @@ using platform::TComponentRef;
 namespace {
 
 struct ProgressFixture : testing::Test {
+    testsupport::FormatSettingsGuard Formats;  // the runs swap the process's settings
     formstest::TDialogRecorder Boxes;
     TTestWriter Writer{nullptr};
 
