@@ -1,0 +1,138 @@
+// Whole export runs through the word-processor writer: a virtual engine's rows go through
+// Execute into a document of the word processor's stand-in, saved to a scratch folder. Two
+// loads: rows of 4 text columns (the table grown row by row), and rows with a BMP picture each
+// (50 to 149 pixels square, each through one temporary file). Rows per second are reported as
+// items per second; run one benchmark under /usr/bin/time -v for its peak memory:
+//   /usr/bin/time -v build/bench/bench_WordWriterBench --benchmark_filter=TextRows/100000
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "library/engines/TbnEngine.h"
+#include "library/writers/Tbn2OLE.h"
+#include "office/word/WordServer.h"
+#include "platform/rtl/Variant.h"
+
+using namespace tabulon;
+
+namespace {
+
+void PutU16(std::string& out, unsigned v) {
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>((v >> 8) & 0xFF);
+}
+
+void PutU32(std::string& out, unsigned v) {
+    PutU16(out, v & 0xFFFF);
+    PutU16(out, v >> 16);
+}
+
+// A 24-bit BMP file image of size x size pixels in a gradient that `seed` tints.
+std::string Bmp(int size, int seed) {
+    const int rowBytes = (size * 3 + 3) / 4 * 4;
+    std::string bmp = "BM";
+    PutU32(bmp, static_cast<unsigned>(54 + rowBytes * size));
+    PutU32(bmp, 0);
+    PutU32(bmp, 54);
+    PutU32(bmp, 40);
+    PutU32(bmp, static_cast<unsigned>(size));
+    PutU32(bmp, static_cast<unsigned>(size));
+    PutU16(bmp, 1);
+    PutU16(bmp, 24);
+    for (int i = 0; i < 6; ++i) PutU32(bmp, 0);
+    for (int y = 0; y < size; ++y) {
+        std::string row;
+        for (int x = 0; x < size; ++x) {
+            row += static_cast<char>(seed & 0xFF);
+            row += static_cast<char>(y * 255 / size);
+            row += static_cast<char>(x * 255 / size);
+        }
+        row.resize(static_cast<std::size_t>(rowBytes), '\0');
+        bmp += row;
+    }
+    return bmp;
+}
+
+// A run of `rows` records over `columns`, values from `value`(row, column).
+struct TRun {
+    std::unique_ptr<TTbnVirtualDataEngine> Engine = std::make_unique<TTbnVirtualDataEngine>(nullptr);
+    std::unique_ptr<TTabulonToWord> Writer = std::make_unique<TTabulonToWord>(nullptr);
+    int Row = 0;
+
+    TRun(int rows, const std::string& file, std::function<platform::Variant(int, int)> value) {
+        Engine->SetOnCount([rows](platform::TObject*, int& count) { count = rows; });
+        Engine->SetOnFirst([this](platform::TObject*) { Row = 0; });
+        Engine->SetOnNext([this](platform::TObject*, bool&) { ++Row; });
+        Engine->SetOnGetValue([this, value](platform::TObject*, TTbnColumn* column, platform::Variant& v) {
+            v = value(Row, column->Index());
+        });
+        Writer->SetColumnSource(csDataEngine);
+        Writer->SetDataEngine(Engine.get());
+        // No progress window and no final box: nobody is there to close it.
+        Writer->SetAnimatedStatus(false);
+        Writer->SetOptions(Writer->Options() - TQoOptions{soShowMessage});
+        Writer->SetAddTitle(true);
+        Writer->SetFileName(file);
+    }
+    void Column(const std::string& name, TCellType type = ctString) {
+        TTbnColumn* column = Writer->GetColumns()->Add();
+        column->SetFieldName(name);
+        column->Title()->SetCaption(name);
+        column->SetWidth(20);
+        column->SetDataType(type);
+    }
+    void Execute(benchmark::State& state) {
+        Writer->Execute();
+        if (Writer->Statistic()->Result() != erCompleted) state.SkipWithError("the export run failed");
+    }
+};
+
+std::string ScratchFile(const char* name) {
+    char pattern[] = "/tmp/tabulon-wordwriter-bench-XXXXXX";
+    const char* dir = ::mkdtemp(pattern);
+    return std::string(dir != nullptr ? dir : "/tmp") + "/" + name;
+}
+
+void TextRows(benchmark::State& state) {
+    office::word::RegisterServer();
+    const int rows = static_cast<int>(state.range(0));
+    const std::string file = ScratchFile("text.docx");
+    TRun run(rows, file, [](int row, int column) -> platform::Variant {
+        switch (column) {
+            case 0: return "Customer " + std::to_string(row);
+            case 1: return std::string("4-976 Sugarloaf Hwy");
+            case 2: return std::string("Kapaa Kauai");
+            default: return std::to_string(row * 37 % 10007) + ".50";
+        }
+    });
+    for (const char* name : {"Company", "Addr1", "City", "Balance"}) run.Column(name);
+    for (auto _ : state) run.Execute(state);
+    state.SetItemsProcessed(state.iterations() * rows);
+    std::filesystem::remove_all(std::filesystem::path(file).parent_path());
+}
+BENCHMARK(TextRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void PictureRows(benchmark::State& state) {
+    office::word::RegisterServer();
+    const int rows = static_cast<int>(state.range(0));
+    std::vector<std::string> pictures;
+    for (int i = 0; i < rows; ++i) pictures.push_back(Bmp(50 + i % 100, i));
+    const std::string file = ScratchFile("pictures.docx");
+    TRun run(rows, file, [&pictures](int row, int column) -> platform::Variant {
+        if (column == 0) return "Picture " + std::to_string(row);
+        return pictures[static_cast<std::size_t>(row)];
+    });
+    run.Column("Name");
+    run.Column("Picture", ctGraphic);
+    for (auto _ : state) run.Execute(state);
+    state.SetItemsProcessed(state.iterations() * rows);
+    std::filesystem::remove_all(std::filesystem::path(file).parent_path());
+}
+BENCHMARK(PictureRows)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
