@@ -70,6 +70,7 @@ const TAnimal Animals[] = {
     {"Hedgehog", 25, 1, "Gardens, Europe", TFigure::Shell, RGB(200, 170, 130), RGB(90, 60, 40), Grass},
 };
 
+// Fills left,top up to but not including right,bottom.
 void Rect(TCanvas& c, int left, int top, int right, int bottom, TColor color) {
     c.Brush()->SetColor(color);
     c.FillRect(platform::TRect{left, top, right, bottom});
@@ -107,11 +108,13 @@ void Triangle(TCanvas& c, double ax, double ay, double bx, double by, double cx,
         }
 }
 
+// An eye with its pupil looking ahead (to the right).
 void Eye(TCanvas& c, double x, double y) {
     Ellipse(c, x, y, 3, 3, platform::clWhite);
     Ellipse(c, x + 0.5, y, 1.5, 1.5, platform::clBlack);
 }
 
+// Four legs, a body and a head: with trunk, ear and tusk for the elephant, else with stripes.
 void DrawQuadruped(TCanvas& c, const TAnimal& a) {
     const bool trunk = std::string(a.Name) == "Elephant";
     for (const int x : {62, 78, 118, 134}) Rect(c, x, 72, x + 10, 106, a.Body);
@@ -131,6 +134,7 @@ void DrawQuadruped(TCanvas& c, const TAnimal& a) {
     Eye(c, 154, 40);
 }
 
+// The giraffe on its long neck, or the kangaroo sitting up.
 void DrawLongNeck(TCanvas& c, const TAnimal& a) {
     const bool giraffe = std::string(a.Name) == "Giraffe";
     if (giraffe) {
@@ -156,6 +160,7 @@ void DrawLongNeck(TCanvas& c, const TAnimal& a) {
     }
 }
 
+// A bird upright: the flamingo on one leg, the owl with its tufts, else a penguin's shape.
 void DrawBird(TCanvas& c, const TAnimal& a) {
     const std::string name = a.Name;
     if (name == "Flamingo") {
@@ -188,6 +193,7 @@ void DrawBird(TCanvas& c, const TAnimal& a) {
     }
 }
 
+// A body in the water with tail, fins and snout.
 void DrawSwimmer(TCanvas& c, const TAnimal& a) {
     Triangle(c, 30, 40, 44, 60, 30, 80, a.Detail);  // tail
     Ellipse(c, 96, 60, 56, 18, a.Body);
@@ -198,6 +204,7 @@ void DrawSwimmer(TCanvas& c, const TAnimal& a) {
     Eye(c, 138, 56);
 }
 
+// A low dome on short legs: a patterned shell, or spines for the hedgehog.
 void DrawShell(TCanvas& c, const TAnimal& a) {
     const bool spiky = std::string(a.Name) == "Hedgehog";
     if (spiky)
