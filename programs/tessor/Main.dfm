@@ -186,7 +186,7 @@ object frmMain: TfrmMain
       Width = 110
       Height = 13
       Cursor = crHandPoint
-      Caption = 'tabulon.example.org'
+      Caption = 'https://tabulon.example'
       Font.Charset = DEFAULT_CHARSET
       Font.Color = clBlue
       Font.Height = -11
