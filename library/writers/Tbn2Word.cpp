@@ -254,7 +254,10 @@ void TTabulonToWord::MakeTable() {
     for (int c = 0; c < n && c < static_cast<int>(FColumnWidths.size()); ++c)
         widths[static_cast<std::size_t>(c)] = FColumnWidths[static_cast<std::size_t>(c)].value_or(0.0);
     const double total = std::accumulate(widths.begin(), widths.end(), 0.0);
-    const double tableWidth = std::round(columns.Get("Width").AsDouble());
+    // The word processor reports the width of each of the new table's equal columns; the
+    // table is n of them wide. Measured against one column, a table of several columns would
+    // shrink to a fraction of its width.
+    const double tableWidth = std::round(columns.Get("Width").AsDouble()) * n;
     if (total != 0 && tableWidth < total)
         for (double& width : widths) width = width * tableWidth / total;
     for (int c = 1; c <= n; ++c) {

@@ -268,7 +268,8 @@ TEST_F(WordWriter, SixtyThreeVisibleColumnsGiveSixtyTwoAndTheLastIsNotWritten) {
     for (const std::string& cell : cells) EXPECT_EQ(cell.find("v62"), std::string::npos);
 }
 
-// Widths 20 and 30 give 80 and 120 points, scaled down when the table is narrower.
+// Widths 20 and 30 give 80 and 120 points, scaled down when the table is narrower. The table
+// is as wide as its columns together: TableWidth sets each column's width.
 TEST_F(WordWriter, ColumnWidthsAreScaledWhenTheTableIsNarrower) {
     struct Case {
         const char* Name;
@@ -277,8 +278,9 @@ TEST_F(WordWriter, ColumnWidthsAreScaledWhenTheTableIsNarrower) {
     };
     const Case cases[] = {
         {"table of the page's text width", 0, "1600,2400"},
-        {"table of 100 points", 100, "800,1200"},
-        {"table of 400 points", 400, "1600,2400"},
+        {"columns of 50 points, a table of 100", 50, "800,1200"},
+        {"columns of 100 points, a table of 200", 100, "1600,2400"},
+        {"columns of 400 points", 400, "1600,2400"},
     };
     AddColumn("A", 20);
     AddColumn("B", 30);
