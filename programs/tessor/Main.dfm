@@ -242,12 +242,13 @@ object frmMain: TfrmMain
     DataFormats.LeadingZerosInDate = True
     DataFormats.ThousandSeparator = ' '
     DataFormats.DecimalSeparator = ','
-    DataFormats.CurrencyString = #240'.'
+    DataFormats.CurrencyString = #1088'.'
     DataFormats.BooleanTrue = 'True'
     DataFormats.BooleanFalse = 'False'
     DataFormats.UseRegionalSettings = False
     Statistic.TotalCount = 0
     Statistic.Result = erInProgress
+    Columns = <>
     DBGrid = dbgAnimals
     DataSet = tblAnimals
     ColumnSource = csDBGrid

@@ -186,7 +186,7 @@ TEST_F(Tessor, TheWindowIsItsFormFile) {
     EXPECT_FALSE(word->AddTitle());
     EXPECT_EQ(word->Options(), DefaultOptions);
     EXPECT_EQ(word->GetColumns()->Count(), 0);
-    EXPECT_EQ(word->DataFormats()->CurrencyString(), "\xC3\xB0.");
+    EXPECT_EQ(word->DataFormats()->CurrencyString(), "\xD1\x80.");  // a Cyrillic er and a full stop
     EXPECT_EQ(word->DataFormats()->DecimalSeparator(), ',');
     EXPECT_EQ(word->DataFormats()->ThousandSeparator(), ' ');
     EXPECT_FALSE(word->DataFormats()->UseRegionalSettings());
