@@ -94,7 +94,10 @@ void TTabulonToCellFile::Prepare() {
 void TTabulonToCellFile::SaveToStream(platform::TStream* Stream) {
     if (FInSave) throw platform::EInvalidOperation(strExportInProgress);
     if (Stream == nullptr) {
-        if (FSourceEngine == nullptr) throw platform::EInvalidOperation(strSaveToStreamOutsideRun);
+        // Only Prepare, inside Execute, writes without a stream; a call while Execute pumps
+        // messages in its other phases would start a second run on the live engine.
+        if (FSourceEngine == nullptr || !FOwnsStream)
+            throw platform::EInvalidOperation(RunInProgress() ? strExportInProgress : strSaveToStreamOutsideRun);
         TFlagScope saving(FInSave);
         FStreamGiven = false;
         WriteRun(nullptr);
@@ -215,10 +218,8 @@ void TTabulonToCellFile::WriteRun(platform::TStream* Stream) {
     };
     WithCleanup(
         [&] {
-            WithCleanup(loop, [&] {
-                engine.RestorePosition();
-                engine.EnableControls();
-            });
+            // Controls are enabled again also when the position cannot be restored.
+            WithCleanup(loop, [&] { WithCleanup([&] { engine.RestorePosition(); }, [&] { engine.EnableControls(); }); });
         },
         [&] {
             WithCleanup([&] { CloseFileStream(); }, [&] { FCellFont.reset(); });

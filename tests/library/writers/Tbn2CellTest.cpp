@@ -370,6 +370,26 @@ TEST_F(CellWriter, AnEmptySourceWritesNothingUnlessExportIfEmpty) {
     EXPECT_EQ(Writer->Statistic()->TotalCount(), 1 + 1 + 0 + 2);
 }
 
+// The run's last progress call comes after the record loop, while the engine is still there:
+// a writing call from it must not start a second run.
+TEST_F(CellWriter, SaveToStreamWithoutAStreamIsRefusedOutsideTheRecordLoop) {
+    std::vector<std::string> refusals;
+    Writer->SetOnProgress([&](platform::TObject*, int, int, bool&) {
+        try {
+            Writer->SaveToStream(nullptr);
+            refusals.push_back("(not refused)");
+        } catch (const platform::EInvalidOperation& e) {
+            refusals.push_back(e.Message());
+        }
+    });
+    Writer->Execute();
+    EXPECT_EQ(Writer->Statistic()->Result(), erCompleted);
+    ASSERT_EQ(refusals.size(), 3u);  // two records, then the end of the run
+    for (const std::string& text : refusals) EXPECT_EQ(text, "The export is already in progress.");
+    EXPECT_EQ(Files(), std::vector<std::string>{"out.rec"});
+    EXPECT_EQ(std::count(Engine->Log.begin(), Engine->Log.end(), "First"), 1);
+}
+
 TEST_F(CellWriter, AbortFromOnProgressAtTheFirstRecordFinishesThatRecordAndTheFile) {
     Engine->Count = 3;
     Lines(Writer->GetFooter(), {"f"});
