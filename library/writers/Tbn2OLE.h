@@ -48,7 +48,7 @@ public:
     void SetLeftMargin(float value) { FLeftMargin = value; }
     float RightMargin() const { return FRightMargin; }
     void SetRightMargin(float value) { FRightMargin = value; }
-    // Width given to the table's columns together; 0 sets none.
+    // Width given to each of the table's columns (its Columns.Width); 0 sets none.
     float TableWidth() const { return FTableWidth; }
     void SetTableWidth(float value) { FTableWidth = value; }
     TTbnOrientation Orientation() const { return FOrientation; }
@@ -83,8 +83,10 @@ inline constexpr int WordAlignments[] = {0, 2, 1};
 //       --WriteDataBegin--> table made --WriteData...--> cells written
 //       --CloseFileStream--> footer, protected, saved, closed; a started application quit
 //
-// A failure on the way leaves the document saved with what was written, and an application
-// that the writer started is quit, so no instance outlives the run.
+// A failure while the cells are written leaves the document saved with what was written; a
+// failure while it is closed (fitting, footer, protection, saving) leaves it unsaved rather
+// than saved unprotected. An application that the writer started is quit either way, so no
+// instance outlives the run.
 //
 // Published here: PageSetup, UseCurrentInstance, TemplateFile, AutoFitColumns, Password,
 // ActionAfterExport, FileName, AddTitle, CharacterSet, ExportStyle, Header, Footer and
