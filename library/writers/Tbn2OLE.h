@@ -1,17 +1,25 @@
-// The writers that drive an office application through late-bound automation, and what they
-// share: the page set-up (margins, orientation, table width), the probes that tell whether an
-// office application is installed, and the word-processor writer TTabulonToWord. The writers
-// reach their application only by program id and member name (platform/ole); everything runs
-// on the user-interface thread, one automation call after another.
+// The writers that drive an office application or the database engine through late-bound
+// automation, and what they share: the page set-up (margins, orientation, table width), the
+// probes that tell whether an office application is installed, the word-processor writer
+// TTabulonToWord and the database-table writer TTabulonToAccess. The writers reach their
+// server only by program id and member name (platform/ole); everything runs on the
+// user-interface thread, one automation call after another.
 #pragma once
 
+#include <cstddef>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "library/writers/Tbn2Cell.h"
 #include "platform/classes/Persistent.h"
+#include "platform/db/FieldType.h"
 #include "platform/ole/OleVariant.h"
+
+namespace platform {
+class TStrings;
+}
 
 namespace tabulon {
 
@@ -170,5 +178,107 @@ private:
     int FTableColCount = 0;
     int FFirstTabularRow = -1;  // the tabular layout's first line in this file
 };
+
+// Which DAO engine the database-table writer drives: avAuto tries "DAO.DBEngine.36", then
+// "DAO.DBEngine.35"; avAccess97 takes the .35 engine, avAccess2000 the .36 one.
+enum class TMSAccessVersion { avAuto, avAccess97, avAccess2000 };
+using enum TMSAccessVersion;
+PLATFORM_DECLARE_ENUM(TMSAccessVersion);
+
+// The MSAccessVersion of a new database-table writer, and the value its form files leave out;
+// read each time it is used.
+extern TMSAccessVersion DefaultAccessVersion;
+
+// DAO's field type code of a new table field for each field type, indexed by its ordinal:
+// text 10, integer 3, long 4, boolean 1, double 7, currency 5, date 8, long binary 11, binary
+// 9, memo 12, big integer 16, GUID 15.
+inline constexpr int DAOFieldTypes[] = {
+    10, 10, 3, 4, 3, 1, 7, 5, 7,            // ftUnknown .. ftBCD
+    8, 8, 8, 11, 11, 4, 11, 12, 11,         // ftDate .. ftGraphic
+    12, 11, 11, 9, 10, 10, 10,              // ftFmtMemo .. ftWideString
+    16, 10, 10, 10, 10, 11, 11, 10,         // ftLargeint .. ftVariant
+    10, 10, 15, 10, 10,                     // ftInterface .. ftFMTBcd
+};
+static_assert(std::size(DAOFieldTypes) == static_cast<std::size_t>(platform::ftFMTBcd) + 1);
+
+// The database-table writer: the rows of a run become records of one table of a database file,
+// written through the DAO engine; no office application is involved. A run:
+//
+//   TableName checked --> engine --> database opened (or created) --> table reused
+//   (soMergeData and a table of that name, case aside) or dropped and defined anew, one field
+//   per visible column --> one AddNew/Update per accepted row --> record set, database and
+//   engine let go
+//
+// Each record is stored by its own Update, so the records stored before a failure or a cancel
+// stay. Values reach DAO as text (DAO converts them to the field's type), binary values as
+// byte arrays, empty texts as Null. The clean-up runs in every case: the engine's position and
+// controls are restored, and only a database opened in this run is closed.
+//
+// Published here: UseCurrentInstance, MSAccessVersion (stored while it differs from
+// DefaultAccessVersion), UserName, Password (never written to a form file), ActionAfterExport,
+// FileName, TableName, CharacterSet and OnGetCellParams.
+class TTabulonToAccess : public TTabulonBaseComponent {
+    PLATFORM_CLASS(TTabulonToAccess, TTabulonBaseComponent)
+public:
+    // FileName starts as the program's folder + "Tabulon.MDB"; the table type is teAccess.
+    explicit TTabulonToAccess(platform::TComponent* AOwner);
+
+    // ".MDB".
+    std::string Extension() const override;
+    // Whether MSAccessVersion goes into a form file: while it differs from DefaultAccessVersion.
+    bool IsVersionStore() const;
+    // A date or time field: its value as automation's text of the date in the user's locale
+    // (DataFormats do not apply; DAO reads it back under the same locale). A blob field: its
+    // raw bytes. Any other field, and a null one, as the base writer gives it.
+    std::string GetFieldStr(const platform::TField* Field) const override;
+    // The whole run (see above). An empty TableName raises "Property TableName is not
+    // specified." before anything is touched; DAO's and automation's errors pass on with
+    // their own texts.
+    void Prepare() override;
+
+    TMSAccessVersion MSAccessVersion() const { return FMSAccessVersion; }
+    void SetMSAccessVersion(TMSAccessVersion value) { FMSAccessVersion = value; }
+    // First attach to an engine registered as running.
+    bool UseCurrentInstance() const { return FUseCurrentInstance; }
+    void SetUseCurrentInstance(bool value) { FUseCurrentInstance = value; }
+    // Kept with the component only; it is not passed to DAO.
+    const std::string& UserName() const { return FUserName; }
+    void SetUserName(const std::string& value) { FUserName = value; }
+    // The password that opens an existing database; a database created by a run has none.
+    const std::string& Password() const { return FPassword; }
+    void SetPassword(const std::string& value) { FPassword = value; }
+
+private:
+    // The engine by MSAccessVersion and UseCurrentInstance; the last attempt's error when none
+    // can be had.
+    void ObtainEngine();
+    // Opens FileName, or creates it when it does not exist or cannot be opened.
+    void OpenOrCreateDatabase();
+    // The index in TableDefs of the table named TableName (case aside), or -1.
+    int FindTable() const;
+    // Drops a table of that name and defines it anew, one field per visible column.
+    void DefineTable(platform::TFont& workFont);
+    // The record loop, from First to Eof or a cancel.
+    void WriteRecords(platform::TFont& workFont);
+    // One value: Null for an empty text, bytes for a binary one, else the text.
+    void PutValue(const platform::OleVariant& target, const std::string& text, bool binary);
+
+    TMSAccessVersion FMSAccessVersion = avAuto;
+    bool FUseCurrentInstance = false;
+    std::string FUserName;
+    std::string FPassword;
+
+    platform::OleVariant FDBEngine;
+    platform::OleVariant FDatabase;
+    platform::OleVariant FRecordset;
+    bool FDatabaseOpen = false;
+};
+
+// Fills `List` with the names of the user tables of the database file `DatabaseName`, in the
+// order of its table collection; system tables are left out. An empty name raises "Property
+// DatabaseName is not specified."; a file that does not exist gives an empty list; a missing
+// engine raises its creation error; errors while the tables are read are consumed, the names
+// read so far kept.
+void GetTableNames(platform::TStrings* List, const std::string& DatabaseName);
 
 }  // namespace tabulon

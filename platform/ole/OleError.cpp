@@ -16,6 +16,8 @@ std::string SysErrorText(HRESULT code) {
         case DISP_E_TYPEMISMATCH: return STypeMismatch;
         case DISP_E_UNKNOWNNAME: return SUnknownName;
         case DISP_E_EXCEPTION: return SExceptionOccurred;
+        case DISP_E_OVERFLOW: return SOverflow;
+        case E_INVALIDARG: return SInvalidArg;
         case DISP_E_BADPARAMCOUNT: return SBadParamCount;
         case DISP_E_PARAMNOTOPTIONAL: return SParamNotOptional;
         case REGDB_E_CLASSNOTREG: return SClassNotRegistered;

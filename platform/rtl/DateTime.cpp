@@ -1,7 +1,8 @@
 // Date and time routines on TDateTime: encoding and decoding in the proleptic Gregorian calendar
 // for the years 1 to 9999, the local clock, and the picture format of FormatDateTime. A value is
 // decoded once into a millisecond time stamp (rounded to the nearest millisecond, a day that
-// rounds up carrying into the date); the formatter then reads FormatSettings at every token.
+// rounds up carrying into the date); the formatter then reads the settings it is given (the
+// process-wide FormatSettings unless a caller names others) at every token.
 #include "platform/rtl/DateTime.h"
 
 #include <time.h>
@@ -142,7 +143,7 @@ bool HasAmPmAfter(std::string_view format, size_t from) {
 // Formats one decoded value; Append may call itself for the tokens that stand for a format.
 class DateTimeFormatter {
 public:
-    explicit DateTimeFormatter(TDateTime value) {
+    DateTimeFormatter(TDateTime value, const TFormatSettings& settings) : FSettings(settings) {
         const TimeStamp stamp = ToTimeStamp(value);
         if (!stamp.valid) return;
         const CivilDate date = CivilFromDayNumber(DateDelta + stamp.days);
@@ -160,7 +161,7 @@ public:
 
     // Appends `format` at nesting `depth` (0 for the caller's own format).
     void Append(std::string_view format, int depth) {
-        const TFormatSettings& fs = FormatSettings;
+        const TFormatSettings& fs = FSettings;
         // Minutes are written "m"/"mm" right after an hour token; time separators and quoted
         // literals in between keep that link, anything else breaks it ("h mm" is the month).
         bool afterHour = false;
@@ -285,15 +286,15 @@ private:
     // midnight (milliseconds alone print no time).
     void AppendDateAndTime(int depth) {
         if (depth >= MaxExpansionDepth) return;
-        Expand(FormatSettings.ShortDateFormat, depth);
+        Expand(FSettings.ShortDateFormat, depth);
         if (FHour != 0 || FMinute != 0 || FSecond != 0) {
             FOut += ' ';
-            Expand(FormatSettings.LongTimeFormat, depth);
+            Expand(FSettings.LongTimeFormat, depth);
         }
     }
 
     void AppendDay(size_t count, int depth) {
-        const TFormatSettings& fs = FormatSettings;
+        const TFormatSettings& fs = FSettings;
         switch (count) {
             case 1:
             case 2: AppendNumber(FOut, FDay, static_cast<int>(count)); break;
@@ -305,7 +306,7 @@ private:
     }
 
     void AppendMonth(size_t count) {
-        const TFormatSettings& fs = FormatSettings;
+        const TFormatSettings& fs = FSettings;
         if (count <= 2) {
             AppendNumber(FOut, FMonth, static_cast<int>(count));
         } else if (FMonth != 0) {
@@ -323,7 +324,7 @@ private:
             FOut += format[pm ? i + 2 : i];
             i += 3;
         } else if (StartsWithNoCase(format, i, "ampm")) {
-            FOut += pm ? FormatSettings.TimePMString : FormatSettings.TimeAMString;
+            FOut += pm ? FSettings.TimePMString : FSettings.TimeAMString;
             i += 4;
         } else {
             return false;
@@ -331,6 +332,7 @@ private:
         return true;
     }
 
+    const TFormatSettings& FSettings;
     Word FYear = 0;
     Word FMonth = 0;
     Word FDay = 0;
@@ -439,7 +441,11 @@ std::string TimeToStr(TDateTime time) {
 std::string DateTimeToStr(TDateTime value) { return FormatDateTime("c", value); }
 
 std::string FormatDateTime(std::string_view format, TDateTime value) {
-    DateTimeFormatter formatter(value);
+    return FormatDateTime(format, value, FormatSettings);
+}
+
+std::string FormatDateTime(std::string_view format, TDateTime value, const TFormatSettings& settings) {
+    DateTimeFormatter formatter(value, settings);
     formatter.Append(format.empty() ? std::string_view("c") : format, 0);
     return formatter.Take();
 }

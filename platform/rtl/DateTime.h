@@ -8,6 +8,8 @@
 
 namespace platform {
 
+struct TFormatSettings;
+
 using TDateTime = double;
 using Word = unsigned short;
 
@@ -46,5 +48,7 @@ std::string DateTimeToStr(TDateTime value);
 // that stand for a format (c, ddddd, dddddd, t, tt) nest at most two levels below `format`;
 // deeper ones print nothing, so a setting that names itself cannot recurse without end.
 std::string FormatDateTime(std::string_view format, TDateTime value);
+// The same with the names, separators and formats of `settings` instead of the process-wide ones.
+std::string FormatDateTime(std::string_view format, TDateTime value, const TFormatSettings& settings);
 
 }  // namespace platform

@@ -1,0 +1,418 @@
+// The database-table writer: drives the DAO engine ("DAO.DBEngine.36" or ".35") by member name
+// to open or create a database file, to reuse or define one table and to append one record per
+// accepted row. Every value crosses as text, a byte array or Null; DAO converts texts to the
+// table field's type. The DAO field objects are taken by position for every value, and nothing
+// is batched: each record is one AddNew, one Fields(k) read and Value write per column, and one
+// Update. Also the unit routine that lists a database's user tables.
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <utility>
+
+#include "library/core/ExCnst.h"
+#include "library/writers/Tbn2OLE.h"
+#include "platform/classes/Stream.h"
+#include "platform/classes/Strings.h"
+#include "platform/classes/TypInfo.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+#include "platform/graphics/Font.h"
+#include "platform/ole/OleDate.h"
+#include "platform/ole/OleError.h"
+#include "platform/ole/OleRegistry.h"
+#include "platform/ole/RunningObjects.h"
+#include "platform/rtl/CodePage.h"
+#include "platform/rtl/FileName.h"
+#include "platform/rtl/FindFile.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace tabulon {
+
+using platform::Named;
+using platform::OleVariant;
+using platform::Variant;
+
+PLATFORM_IMPLEMENT_ENUM(TMSAccessVersion, "avAuto", "avAccess97", "avAccess2000")
+
+TMSAccessVersion DefaultAccessVersion = avAuto;
+
+namespace {
+
+constexpr const char* Engine36 = "DAO.DBEngine.36";
+constexpr const char* Engine35 = "DAO.DBEngine.35";
+
+// DAO's codes that the writer passes.
+constexpr int dbLongBinary = 11;
+constexpr int dbText = 10;
+constexpr int dbVariableField = 2;
+constexpr int dbOpenTable = 1;
+constexpr int dbPessimistic = 2;
+constexpr int dbUpdateRegular = 1;
+constexpr std::uint32_t dbSystemObject = 0x80000002u;
+
+// Runs `step`, keeping its error in `failure` when it is the first one.
+template <class F>
+void Attempt(std::exception_ptr& failure, F&& step) {
+    try {
+        step();
+    } catch (...) {
+        if (!failure) failure = std::current_exception();
+    }
+}
+
+// Runs `body`, then `cleanup`, also when `body` raises; the body's error wins over one that
+// the cleanup raises on the way out.
+template <class Body, class Cleanup>
+void WithCleanup(Body&& body, Cleanup&& cleanup) {
+    try {
+        body();
+    } catch (...) {
+        try {
+            cleanup();
+        } catch (...) {
+        }
+        throw;
+    }
+    cleanup();
+}
+
+// A new engine of `progId`, or the running one when `attach` is set.
+OleVariant GetEngine(const char* progId, bool attach) {
+    return attach ? platform::GetActiveOleObject(progId) : platform::CreateOleObject(progId);
+}
+
+// A one-dimensional array of the bytes of `text`, indexed from 0.
+Variant ByteArray(const std::string& text) {
+    Variant bytes = platform::VarArrayCreate({0, static_cast<int>(text.size()) - 1}, platform::varByte);
+    void* data = platform::VarArrayLock(bytes);
+    std::memcpy(data, text.data(), text.size());
+    platform::VarArrayUnlock(bytes);
+    return bytes;
+}
+
+// Whether the value of a column goes to DAO as bytes: a binary blob field's, or any value of a
+// memo or picture column.
+bool IsBinaryValue(const platform::TField* field, const TTbnColumn& column) {
+    if (field != nullptr && field->IsBlob() && field->DataType() != platform::ftMemo) return true;
+    return column.DataType() == ctMEMO || column.DataType() == ctGraphic;
+}
+
+// The text of a date in the user's locale, as DAO reads dates back.
+std::string LocaleDateText(platform::TDateTime value) {
+    std::string text;
+    platform::OleCheck(platform::VarBstrFromDate(value, platform::LOCALE_USER_DEFAULT, 0, text));
+    return text;
+}
+
+}  // namespace
+
+// The password is a secret: it is published for code and the object inspector but never
+// written to a form file, where it would stand in the clear.
+PLATFORM_IMPLEMENT_PUBLISHED(TTabulonToAccess, TTabulonBaseComponent, p) {
+    using C = TTabulonToAccess;
+    p.Boolean("UseCurrentInstance", &C::UseCurrentInstance, &C::SetUseCurrentInstance, false);
+    p.Enum("MSAccessVersion", &C::MSAccessVersion, &C::SetMSAccessVersion, avAuto).Stored(&C::IsVersionStore);
+    p.String("UserName", &C::UserName, &C::SetUserName);
+    p.String("Password", &C::Password, &C::SetPassword).Stored(false);
+    p.Enum("ActionAfterExport", &C::ActionAfterExport, &C::SetActionAfterExport, aeNone);
+    p.String("FileName", &C::FileName, &C::SetFileName);
+    p.String("TableName", &C::TableName, &C::SetTableName);
+    p.Enum("CharacterSet", &C::CharacterSet, &C::SetCharacterSet);
+    p.Event("OnGetCellParams", &C::OnGetCellParams, &C::SetOnGetCellParams);
+}
+
+TTabulonToAccess::TTabulonToAccess(platform::TComponent* AOwner) : TTabulonBaseComponent(AOwner, ".MDB") {
+    FMSAccessVersion = DefaultAccessVersion;
+    SetTableType(teAccess);
+    FUseCurrentInstance = false;
+}
+
+std::string TTabulonToAccess::Extension() const { return ".MDB"; }
+
+bool TTabulonToAccess::IsVersionStore() const { return FMSAccessVersion != DefaultAccessVersion; }
+
+std::string TTabulonToAccess::GetFieldStr(const platform::TField* Field) const {
+    if (Field == nullptr || Field->IsNull()) return inherited::GetFieldStr(Field);
+    switch (Field->DataType()) {
+        case platform::ftDate:
+        case platform::ftTime:
+        case platform::ftDateTime: return LocaleDateText(Field->AsDateTime());
+        default: break;
+    }
+    if (Field->IsBlob() && Field->DataSet() != nullptr) {
+        std::unique_ptr<platform::TStream> stream =
+            Field->DataSet()->CreateBlobStream(const_cast<platform::TField*>(Field), platform::TBlobStreamMode::bmRead);
+        std::string bytes(static_cast<std::size_t>(stream->Size() - stream->Position()), '\0');
+        if (!bytes.empty()) stream->ReadBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+        return bytes;
+    }
+    return inherited::GetFieldStr(Field);
+}
+
+void TTabulonToAccess::ObtainEngine() {
+    struct TTry {
+        const char* ProgId;
+        bool Attach;
+    };
+    std::vector<TTry> tries;
+    const bool attach = FUseCurrentInstance;
+    switch (FMSAccessVersion) {
+        case avAccess97:
+            if (attach) tries.push_back({Engine35, true});
+            tries.push_back({Engine35, false});
+            break;
+        case avAccess2000:
+            if (attach) tries.push_back({Engine36, true});
+            tries.push_back({Engine36, false});
+            break;
+        case avAuto:
+            if (attach) {
+                tries.push_back({Engine36, true});
+                tries.push_back({Engine35, true});
+            }
+            tries.push_back({Engine36, false});
+            tries.push_back({Engine35, false});
+            break;
+    }
+    // Without an engine every later call would fail with a text that hides the cause; the
+    // last attempt's error says which engine is missing.
+    for (std::size_t i = 0; i < tries.size(); ++i) {
+        try {
+            FDBEngine = GetEngine(tries[i].ProgId, tries[i].Attach);
+            return;
+        } catch (const platform::Exception&) {
+            if (i + 1 == tries.size()) throw;
+        }
+    }
+}
+
+void TTabulonToAccess::OpenOrCreateDatabase() {
+    const std::string& name = FileName();
+    if (platform::FileExists(name)) {
+        try {
+            if (FPassword.empty())
+                FDatabase = FDBEngine.Call("OpenDatabase", {name});
+            else
+                FDatabase = FDBEngine.Call("OpenDatabase", {Named("Name", name), Named("Connect", ";PWD=" + FPassword)});
+            FDatabaseOpen = true;
+            return;
+        } catch (const platform::Exception&) {
+            // Not opened: the creation below reports why (DAO refuses to create over a file).
+        }
+    }
+    const std::string locale = ";LANGID=0x0409;CP=" + std::to_string(platform::GetACP()) + ";COUNTRY=0";
+    FDatabase = FDBEngine.Call("CreateDatabase", {name, locale, 0});
+    FDatabaseOpen = true;
+}
+
+int TTabulonToAccess::FindTable() const {
+    const OleVariant tableDefs = FDatabase.Get("TableDefs");
+    const int count = tableDefs.Get("Count").AsInteger();
+    for (int i = 0; i < count; ++i)
+        if (platform::CompareText(tableDefs.Get("Item", {i}).Get("Name").AsString(), TableName()) == 0) return i;
+    return -1;
+}
+
+void TTabulonToAccess::DefineTable(platform::TFont& workFont) {
+    const OleVariant tableDefs = FDatabase.Get("TableDefs");
+    if (FindTable() >= 0) tableDefs.Call("Delete", {TableName()});
+    const OleVariant tableDef = FDatabase.Call("CreateTableDef", {TableName(), 0, "", ""});
+    const OleVariant fields = tableDef.Get("Fields");
+    TTbnCustomDataEngine& engine = *FSourceEngine;
+    TTbnColumns& columns = *GetColumns();
+    for (int i = 0; i < columns.Count(); ++i) {
+        TTbnColumn* column = columns.GetColumn(i);
+        if (!column->Visible()) continue;
+        const TTbnColumnTitle& title = *column->Title();
+        std::string name = Options().Contains(soUseFieldNameAsCaption) ? column->FieldName() : title.Caption();
+        if (OnGetCellParams()) {
+            workFont.Assign(title.Font());
+            platform::TAlignment alignment = title.Alignment();
+            platform::TColor background = title.Color();
+            TCellType cellType = ctString;
+            OnGetCellParams()(this, nullptr, name, &workFont, alignment, background, cellType);
+        }
+        if (CharacterSet() == csASCII_MSDOS) name = UECode(true, name);
+
+        platform::TField* field = column->ColumnKind() == ckField ? engine.FindFieldByColumn(column) : nullptr;
+        OleVariant tableField;
+        if (field != nullptr) {
+            if (field->IsBlob()) {
+                tableField = tableDef.Call("CreateField", {name, dbLongBinary, 0});
+                tableField.Put("Attributes", dbVariableField);
+            } else {
+                const int code = Options().Contains(soFieldMask) ? DAOFieldTypes[static_cast<int>(platform::ftString)]
+                                                                 : DAOFieldTypes[static_cast<int>(field->DataType())];
+                tableField = tableDef.Call("CreateField", {name, code, field->Size()});
+            }
+            tableField.Put("Required", field->Required());
+        } else if (column->ColumnKind() == ckConstant) {
+            if (column->DataType() == ctMEMO || column->DataType() == ctGraphic) {
+                tableField = tableDef.Call("CreateField", {name, dbLongBinary, 0});
+                tableField.Put("Attributes", dbVariableField);
+            } else {
+                const int code = DAOFieldTypes[static_cast<int>(CellType2FieldType(column->DataType()))];
+                tableField = tableDef.Call("CreateField", {name, code, column->Width()});
+            }
+            tableField.Put("Required", false);
+        } else {
+            const int code = DAOFieldTypes[static_cast<int>(engine.DataTypeByColumn(column))];
+            tableField = tableDef.Call("CreateField", {name, code, column->Width()});
+            tableField.Put("Required", engine.RequiredByColumn(column));
+        }
+        fields.Call("Append", {tableField});
+    }
+    tableDefs.Call("Append", {tableDef});
+}
+
+void TTabulonToAccess::PutValue(const OleVariant& target, const std::string& text, bool binary) {
+    if (text.empty())
+        target.Put("Value", platform::Null());
+    else if (binary)
+        target.Put("Value", ByteArray(text));
+    else
+        target.Put("Value", Variant(text));
+}
+
+void TTabulonToAccess::WriteRecords(platform::TFont& workFont) {
+    TTbnCustomDataEngine& engine = *FSourceEngine;
+    TTbnStatistic& statistic = *Statistic();
+    TTbnColumns& columns = *GetColumns();
+    const auto loop = [&] {
+        engine.DisableControls();
+        engine.SavePosition();
+        engine.First();
+        statistic.SetTotalCount(0);
+        while (!ProgressCanceled() && !engine.Eof()) {
+            if (AnimatedStatus()) UpdateProgressDlg(GetLanguageString(8), statistic.TotalCount());
+            bool accept = true;
+            if (OnBeforeRecord()) OnBeforeRecord()(this, accept);
+            if (accept) {
+                if (OnProgress()) {
+                    bool abort = false;
+                    OnProgress()(this, statistic.TotalCount(), engine.RecordCount(), abort);
+                    if (abort) SetProgressCanceled(true);
+                }
+                statistic.SetTotalCount(statistic.TotalCount() + 1);
+                FRecordset.Call("AddNew");
+                int k = 0;
+                for (int i = 0; i < columns.Count(); ++i) {
+                    TTbnColumn* column = columns.GetColumn(i);
+                    if (!column->Visible()) continue;
+                    workFont.Assign(column->Font());
+                    platform::TColor background = column->Color();
+                    platform::TAlignment alignment = column->Alignment();
+                    platform::TField* field = nullptr;
+                    if (column->ColumnKind() == ckField && engine.IsDataRow(statistic.TotalCount() - 1))
+                        field = engine.FindFieldByColumn(column);
+                    std::string text;
+                    if (field != nullptr) {
+                        text = GetFieldStr(field);
+                    } else if (column->ColumnKind() == ckConstant) {
+                        text = column->FieldName();
+                    } else {
+                        // A Null value is an empty text, stored as Null; a date takes the
+                        // locale's text that DAO reads back, as a date field does.
+                        const Variant value = engine.GetFieldValue(column);
+                        text = platform::VarType(value) == platform::varDate ? LocaleDateText(value.AsDateTime())
+                                                                               : platform::VarToStr(value);
+                    }
+                    if (OnGetCellParams()) {
+                        TCellType cellType = ctString;
+                        OnGetCellParams()(this, field, text, &workFont, alignment, background, cellType);
+                    }
+                    const bool binary = IsBinaryValue(field, *column);
+                    // The OEM conversion is made for text; it would change a binary value's bytes.
+                    if (CharacterSet() == csASCII_MSDOS && !binary) text = UECode(true, text);
+                    PutValue(FRecordset.Get("Fields", {k}), text, binary);
+                    ++k;
+                }
+                FRecordset.Call("Update", {dbUpdateRegular, false});
+            }
+            engine.Next();
+            bool abort = false;
+            if (OnAfterRecord()) OnAfterRecord()(this, abort);
+            if (abort) SetProgressCanceled(true);
+        }
+    };
+    // The engine's position and controls come back also when a record fails; controls are
+    // enabled again even when the position cannot be restored.
+    WithCleanup(loop, [&] { WithCleanup([&] { engine.RestorePosition(); }, [&] { engine.EnableControls(); }); });
+}
+
+void TTabulonToAccess::Prepare() {
+    if (TableName().empty())
+        throw platform::Exception(platform::Format(GetLanguageString(0), {std::string("TableName")}));
+
+    FDatabase = OleVariant();
+    FRecordset = OleVariant();
+    FDatabaseOpen = false;
+    ObtainEngine();
+    auto workFont = std::make_unique<platform::TFont>();
+    bool recordsetOpen = false;
+    const auto run = [&] {
+        OpenOrCreateDatabase();
+        bool define = true;
+        if (Options().Contains(soMergeData)) {
+            const int found = FindTable();
+            if (found >= 0) {
+                define = false;
+                SetTableName(FDatabase.Get("TableDefs").Get("Item", {found}).Get("Name").AsString());
+            }
+        }
+        if (define) DefineTable(*workFont);
+        FRecordset = FDatabase.Call("OpenRecordset", {TableName(), dbOpenTable, 0, dbPessimistic});
+        recordsetOpen = true;
+        WriteRecords(*workFont);
+    };
+    // Every step of letting go is taken; a database that this run did not open is not closed.
+    const auto cleanup = [&] {
+        std::exception_ptr failure;
+        if (recordsetOpen) Attempt(failure, [&] { FRecordset.Call("Close"); });
+        workFont.reset();
+        if (FDatabaseOpen) Attempt(failure, [&] { FDatabase.Call("Close"); });
+        FDatabaseOpen = false;
+        FDBEngine = OleVariant();
+        if (failure) std::rethrow_exception(failure);
+    };
+    WithCleanup(run, cleanup);
+}
+
+void GetTableNames(platform::TStrings* List, const std::string& DatabaseName) {
+    if (DatabaseName.empty())
+        throw platform::Exception(platform::Format(strPropertyError, {std::string("DatabaseName")}));
+    List->Clear();
+    platform::TWin32FindData found;
+    const platform::TFindHandle search = platform::FindFirstFileA(DatabaseName, found);
+    if (search == platform::INVALID_HANDLE_VALUE) return;
+    platform::FindClose(search);
+
+    OleVariant engine;
+    try {
+        engine = platform::CreateOleObject(Engine36);
+    } catch (const platform::Exception&) {
+        engine = platform::CreateOleObject(Engine35);
+    }
+    OleVariant database;
+    try {
+        database = engine.Call("OpenDatabase", {DatabaseName});
+        const OleVariant tableDefs = database.Get("TableDefs");
+        const int count = tableDefs.Get("Count").AsInteger();
+        for (int i = 0; i < count; ++i) {
+            const OleVariant tableDef = tableDefs.Get("Item", {i});
+            const auto attributes = static_cast<std::uint32_t>(tableDef.Get("Attributes").AsInt64());
+            if ((attributes & dbSystemObject) == 0) List->Add(tableDef.Get("Name").AsString());
+        }
+    } catch (const platform::Exception&) {
+        // What could be read stays in the list.
+    }
+    // Only a database that opened is closed; a failed close would hide the names read.
+    if (!platform::VarIsEmpty(database)) {
+        try {
+            database.Call("Close");
+        } catch (const platform::Exception&) {
+        }
+    }
+}
+
+}  // namespace tabulon
