@@ -3,7 +3,11 @@
 // platform's error for an unknown program id, shown in the error box.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "library/engines/TbnEngine.h"
 #include "library/writers/Tbn2OLE.h"
@@ -34,4 +38,29 @@ TEST(OfficeWithoutServers, AWordRunFailsWithTheUnknownProgramIdError) {
     EXPECT_EQ(writer.Statistic()->Result(), erFailed);
     ASSERT_EQ(boxes.Requests.size(), 1u);
     EXPECT_EQ(boxes.Requests[0].Text, "Error of data export.: Invalid class string");
+}
+
+TEST(OfficeWithoutServers, ADatabaseRunFailsWithTheUnknownProgramIdErrorAndCreatesNoFile) {
+    testsupport::FormatSettingsGuard formats;
+    formstest::TDialogRecorder boxes;
+    TTbnVirtualDataEngine engine(nullptr);
+    engine.SetOnCount([](platform::TObject*, int& count) { count = 1; });
+    engine.SetOnGetValue([](platform::TObject*, TTbnColumn*, platform::Variant& value) { value = "x"; });
+    TTabulonToAccess writer(nullptr);
+    writer.SetColumnSource(csDataEngine);
+    writer.SetDataEngine(&engine);
+    writer.SetAnimatedStatus(false);
+    const std::string file = std::filesystem::temp_directory_path() / ("tabulon-nodao-" + std::to_string(::getpid()) + ".mdb");
+    writer.SetFileName(file);
+    writer.SetTableName("T");
+    writer.GetColumns()->Add()->SetFieldName("A");
+    for (TMSAccessVersion version : {avAuto, avAccess97, avAccess2000}) {
+        boxes.Requests.clear();
+        writer.SetMSAccessVersion(version);
+        writer.Execute();
+        EXPECT_EQ(writer.Statistic()->Result(), erFailed);
+        ASSERT_EQ(boxes.Requests.size(), 1u);
+        EXPECT_EQ(boxes.Requests[0].Text, "Error of data export.: Invalid class string");
+    }
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
