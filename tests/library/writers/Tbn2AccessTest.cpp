@@ -3,9 +3,6 @@
 // are tried, and the table list of a file that does not exist.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -24,24 +21,13 @@
 #include "platform/ole/OleRegistry.h"
 #include "platform/ole/RunningObjects.h"
 #include "platform/rtl/FileName.h"
+#include "tests/office/package/PackageTestSupport.h"
 #include "tests/platform/forms/FormsTestSupport.h"
 #include "tests/support/FormatSettingsGuard.h"
 
 using namespace tabulon;
 
 namespace {
-
-// A folder of the test's own under TMPDIR, removed afterwards.
-struct TScratchDir {
-    std::string Path;
-    TScratchDir() {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/tabulon-access-XXXXXX";
-        Path = ::mkdtemp(pattern.data());
-    }
-    ~TScratchDir() { std::filesystem::remove_all(Path); }
-    std::string operator/(const std::string& name) const { return Path + "/" + name; }
-};
 
 // An object that knows no member: whatever the writer asks of it fails with the platform's
 // unknown-member error, which tells that it was the object used.
@@ -177,7 +163,7 @@ TEST(TabulonToAccess, FieldTypeCodes) {
 }
 
 TEST(TabulonToAccess, AnEmptyTableNameFailsBeforeAnythingIsTouched) {
-    TScratchDir dir;
+    packagetest::TScratch dir;
     TEngineLog engines;
     TAccessRun run(dir / "out.mdb");
     run.Writer.SetTableName("");
@@ -215,7 +201,7 @@ TEST(TabulonToAccess, TheEnginesAreTriedInTheOrderOfVersionAndInstance) {
         {avAccess2000, false, {"DAO.DBEngine.36"}, {"DAO.DBEngine.36"}, noServer},
         {avAccess2000, true, {"DAO.DBEngine.36"}, {}, attached},
     };
-    TScratchDir dir;
+    packagetest::TScratch dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.version)) + (c.current ? " current" : " new") + " running " +
                      std::to_string(c.running.size()));
@@ -231,7 +217,7 @@ TEST(TabulonToAccess, TheEnginesAreTriedInTheOrderOfVersionAndInstance) {
 }
 
 TEST(TabulonToAccess, TableNamesOfNoFileAreNoneAndANamelessFileIsAnError) {
-    TScratchDir dir;
+    packagetest::TScratch dir;
     TEngineLog engines;
     platform::TStringList list;
     list.Add("old");
