@@ -38,8 +38,12 @@ public:
         if (FOld.empty()) ::unsetenv("TMPDIR");
         else ::setenv("TMPDIR", FOld.c_str(), 1);
     }
+    // The temporary picture files in the folder.
     int Files() const {
-        return static_cast<int>(std::distance(std::filesystem::directory_iterator(FDir), {}));
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(FDir))
+            if (entry.path().filename().string().rfind("TBN", 0) == 0) ++count;
+        return count;
     }
 
 private:
