@@ -52,6 +52,7 @@ void TField::CheckSettable() const {
 void TField::SetName(const std::string& name) {
     CheckSettable();
     FDef.Name = name;
+    MakeValidUtf8(FDef.Name);
 }
 
 void TField::SetType(int type) {
@@ -148,6 +149,7 @@ const DispatchTable& TFields::Members() const {
 std::shared_ptr<TTableDef> TTableDef::CreateNew(std::string name, std::int32_t attributes) {
     auto tableDef = std::make_shared<TTableDef>();
     tableDef->FName = std::move(name);
+    MakeValidUtf8(tableDef->FName);
     tableDef->FAttributes = attributes;
     tableDef->FFields = std::make_shared<TFields>(tableDef);
     return tableDef;
@@ -170,6 +172,7 @@ std::shared_ptr<TTableDef> TTableDef::FromCatalog(const TTableInfo& table) {
 void TTableDef::SetName(const std::string& name) {
     if (FAppended) RaiseDaoError(TDaoError::PropertyAfterAppend, SourceTableDef);
     FName = name;
+    MakeValidUtf8(FName);
 }
 
 void TTableDef::SetAttributes(std::int32_t attributes) {
@@ -181,6 +184,7 @@ std::shared_ptr<TField> TTableDef::CreateField(const std::string& name, int type
     if (!IsFieldType(type)) RaiseDaoError(TDaoError::InvalidFieldType, SourceTableDef);
     TFieldDef def;
     def.Name = name;
+    MakeValidUtf8(def.Name);
     def.Type = type;
     def.Size = size;
     def.Attributes = IsVariableType(type) ? dbVariableField : dbFixedField;

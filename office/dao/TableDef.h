@@ -2,7 +2,9 @@
 // and TField. A field made by CreateField and a table made by CreateTableDef are free objects
 // whose definition may be set until they are appended; appending a table definition makes the
 // table in the file. Fields of a record set (see Recordset.h) are TField objects too, whose
-// definition is fixed and whose Value reads and writes the new record.
+// definition is fixed and whose Value reads and writes the new record. Table and field names
+// are read as UTF-8 like every text: an invalid byte becomes U+FFFD, so that the schema stays
+// readable by other SQLite tools.
 #pragma once
 
 #include <cstdint>
