@@ -265,7 +265,10 @@ bool ParseDate(const std::vector<std::string_view>& tokens, const platform::TFor
         for (std::size_t i = 0; i <= token.size(); ++i) {
             if (i < token.size() && !IsDateSeparator(token[i], settings)) continue;
             TDatePart part;
-            if (!ReadDatePart(token.substr(start, i - start), settings, part)) return false;
+            const std::string_view text = token.substr(start, i - start);
+            // "1. Mär 2021": a separator that ends a token leaves nothing behind it.
+            if (text.empty() && i == token.size() && start > 0) break;
+            if (!ReadDatePart(text, settings, part)) return false;
             parts.push_back(part);
             start = i + 1;
         }
