@@ -16,13 +16,13 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/Files.h"
+#include "tests/office/package/PackageTestSupport.h"
 
 namespace shelltest {
 
-using testsupport::ReadFile;
-using testsupport::RunProgram;
-using testsupport::WriteFile;
+using packagetest::ReadFile;
+using packagetest::RunProgram;
+using packagetest::WriteFile;
 
 class TStandIns {
 public:
