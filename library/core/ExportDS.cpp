@@ -186,9 +186,4 @@ void TTbnCustomBaseComponent::SetExportStyle(TTabulonStyle* value) { FExportStyl
 
 void TTbnCustomBaseComponent::SetSendTo(TTbnSendTo* value) { FSendTo->Assign(value); }
 
-// Not built into the library yet; it refuses clearly rather than pretend to have worked.
-std::string TTbnCustomBaseComponent::Translate(const std::string&, bool) const {
-    throw platform::EInvalidOperation("Translate is not available");
-}
-
 }  // namespace tabulon
