@@ -522,3 +522,35 @@ TEST_F(SetupDialog, NoFormatsOrAFailingTextEndTheCallWithNothingWrittenAndNoDial
     EXPECT_EQ(p, before);
     EXPECT_EQ(TfrmExportDlgCount(), 0);
 }
+
+TEST_F(SetupDialog, ShowsEveryControlWithTheBrowseGlyph) {
+    TParams p{InDir("{d}/report.txt"), "", teText, csANSI_WINDOWS, '|'};
+    Run(p, {teText, teHTML, teExcel, teWord, teXML, teAccess, teClipboard}, [&](TfrmExportDlg& d) {
+        d.Show();
+        QCoreApplication::processEvents();
+        for (int i = 0; i < d.ControlCount(); ++i) EXPECT_TRUE(d.Controls(i)->Showing()) << d.Controls(i)->Name();
+        const QImage glyph = formstest::Grab(d.btnOpenDlg);
+        int yellow = 0, lens = 0, clear = 0;
+        for (int y = 0; y < glyph.height(); ++y)
+            for (int x = 0; x < glyph.width(); ++x) {
+                const QRgb c = glyph.pixel(x, y) & 0xFFFFFF;
+                yellow += c == 0xFFFF00;
+                lens += c == 0x00FFFF;
+                clear += c == 0xFF00FF;  // the transparent colour must not show
+            }
+        EXPECT_GT(yellow, 30);
+        EXPECT_GT(lens, 5);
+        EXPECT_EQ(clear, 0);
+        d.btnOpenDlg->SetEnabled(false);
+        const QImage disabled = formstest::Grab(d.btnOpenDlg);
+        EXPECT_EQ(disabled.pixelColor(10, 10).red() == 255 && disabled.pixelColor(10, 10).blue() == 0, false);
+        d.btnOpenDlg->SetEnabled(true);
+        if (const char* folder = std::getenv("TABULON_SCREENSHOTS"); folder != nullptr && *folder != '\0')
+        {
+            formstest::Widget(&d)->grab().save(QString::fromStdString(std::string(folder) + "/setup-dialog.png"));
+            glyph.scaled(glyph.size() * 8).save(QString::fromStdString(std::string(folder) + "/setup-dialog-browse.png"));
+        }
+        d.Hide();
+        return mrCancel;
+    });
+}
