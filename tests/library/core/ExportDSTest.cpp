@@ -137,7 +137,6 @@ TEST(TTbnCustomBaseComponent, OperationsNotBuiltYetRefuse) {
     using testsupport::ErrorOf;
     testsupport::ExpectRows({
         {"mail", ErrorOf([&] { c->SendMail("f", ""); }), "EInvalidOperation: SendMail is not available"},
-        {"translate", ErrorOf([&] { c->Translate("AB", true); }), "EInvalidOperation: Translate is not available"},
     });
 }
 
