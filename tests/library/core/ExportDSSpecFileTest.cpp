@@ -254,13 +254,14 @@ TEST(SpecificationDialog, FileButtonAsksTheSaveDialogWithTheSpecificationFilter)
 TEST(SpecificationDialog, TheButtonsOfTheFormFileEndTheDialogShownForReal) {
     TTempFolder folder;
     formstest::TDialogRecorder recorder;  // modal forms are shown for real
+    platform::forms_qt::EnsureApplication();  // so that the actions below wait in its queue
     TTestWriter w(nullptr);
     QImage picture;
     TfrmTbnSaveSpec* shown = nullptr;
     // Escape is the Cancel button: the names passed in are written.
     formstest::Later([&] {
         shown = dynamic_cast<TfrmTbnSaveSpec*>(recorder.Requests.back().Form);
-        formstest::PostKey(shown->edSpecName, Qt::Key_Escape);
+        formstest::PostKey(shown, Qt::Key_Escape);
     });
     w.SaveSpecification("Given", folder.Path + "given.tbn", true);
     EXPECT_NE(ReadFile(folder.Path + "given.tbn").find("\r\nSpecification=Given\r\n"), std::string::npos);
