@@ -344,10 +344,11 @@ public:
     void SetAbout(const std::string&) {}
     // Shows the library's About box (AboutTabulon).
     void AboutTbn();
-    // The mail sender is not built into the library yet: it raises EInvalidOperation
-    // "SendMail is not available" and does nothing else.
-    // Will mail `fileName` as an attachment (an empty `text`), or `text` after the body without
-    // an attachment; 0 on success, else an error code.
+    // Mails `fileName` as an attachment (an empty `text`), or `text` after the body without an
+    // attachment, through the mail module "MAPI32.DLL" loaded for the moment of sending; the
+    // compose window opens with EMailOpenBeforeSend or without a recipient. Returns 0 on
+    // success, -1 when the module cannot be loaded, else the mail code; a failure is shown as
+    // "<code> Error sending mail" with soShowMessage. Nothing else of the component changes.
     int SendMail(const std::string& fileName, const std::string& text);
     // With `encode`, every byte of `text` as two upper-case hexadecimal digits; otherwise the
     // bytes of such pairs (either case), a lone last digit dropped. A pair that is no
@@ -587,7 +588,8 @@ protected:
     // step; the first such error is raised again at the end.
     virtual void InternalAfterProcess();
     // What ActionAfterExport asks of the finished file; called after every run that did not
-    // fail. Nothing here yet.
+    // fail: aeOpenView opens FileName with the desktop's program for it, aeEMail mails it
+    // (SendMail); neither result is looked at.
     virtual void AfterExport();
 
     // Opens the progress window (closing an earlier one) with its caption, status text, Cancel
@@ -697,5 +699,16 @@ std::string PadRSpace(const std::string& AText, int AWidth);
 // Shows the library's About box: the application's message box with an OK button, captioned
 // "About " + GeneratorVer.
 void AboutTabulon();
+
+// Asks the user, in the modal export setup dialog, for the format (one of AFormats), the output
+// file, the character set, the field delimiter (#0 for none) and four switches; the dialog's
+// texts come from AComponent's GetLanguageString (the language table itself when it is null),
+// so that its OnGetLanguageString applies. True when the dialog closed with OK: only then are
+// the by-reference parameters written (ASelectedRecord 1 for the selected records only, else
+// 0). An empty AFormats gives False without a dialog; an error on the way, the component's
+// handler's included, passes on with nothing written and the dialog gone.
+bool SetExportParam(TTabulonBaseComponent* AComponent, std::string& AFileName, std::string& ATableName,
+                    TTableTypeExport& ATableType, TCharacterSet& ACharacterSet, char& ADelimiter, bool& AAddTitle,
+                    bool& AFixed, bool& ABlankIfZero, int& ASelectedRecord, TExportFormatTypes AFormats);
 
 }  // namespace tabulon

@@ -5,8 +5,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <vector>
 
 #include "platform/rtl/SysUtils.h"
 
@@ -257,16 +255,36 @@ int FullYear(const TDatePart& part) {
     return part.Number;
 }
 
-bool ParseDate(const std::vector<std::string_view>& tokens, const platform::TFormatSettings& settings,
-               platform::TDateTime& date) {
-    std::vector<TDatePart> parts;
+// A short list on the stack: a date has at most three parts, a text at most a few tokens.
+template <class T, std::size_t N>
+struct TShortList {
+    std::array<T, N> Items{};
+    std::size_t Count = 0;
+    bool Add(const T& item) {
+        if (Count == N) return false;
+        Items[Count++] = item;
+        return true;
+    }
+    std::size_t size() const { return Count; }
+    bool empty() const { return Count == 0; }
+    T& operator[](std::size_t k) { return Items[k]; }
+    const T* begin() const { return Items.data(); }
+    const T* end() const { return Items.data() + Count; }
+};
+
+using TTokens = TShortList<std::string_view, 8>;
+
+bool ParseDate(const TTokens& tokens, const platform::TFormatSettings& settings, platform::TDateTime& date) {
+    TShortList<TDatePart, 3> parts;
     for (const std::string_view token : tokens) {
         std::size_t start = 0;
         for (std::size_t i = 0; i <= token.size(); ++i) {
             if (i < token.size() && !IsDateSeparator(token[i], settings)) continue;
             TDatePart part;
-            if (!ReadDatePart(token.substr(start, i - start), settings, part)) return false;
-            parts.push_back(part);
+            const std::string_view text = token.substr(start, i - start);
+            // "1. Mär 2021": a separator that ends a token leaves nothing behind it.
+            if (text.empty() && i == token.size() && start > 0) break;
+            if (!ReadDatePart(text, settings, part) || !parts.Add(part)) return false;
             start = i + 1;
         }
     }
@@ -334,16 +352,16 @@ bool ParseDateTime(std::string_view text, const platform::TFormatSettings& setti
     const std::string_view s = TrimBlanks(text);
     if (s.empty()) return false;
     // Tokens at blanks and commas; "yyyy-mm-ddThh:mm" splits at the T.
-    std::vector<std::string_view> tokens;
+    TTokens tokens;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= s.size(); ++i) {
         const bool split = i == s.size() || IsBlank(s[i]) || s[i] == ',' ||
                            (s[i] == 'T' && i > 0 && i + 1 < s.size() && IsDigit(s[i - 1]) && IsDigit(s[i + 1]));
         if (!split) continue;
-        if (i > start) tokens.push_back(s.substr(start, i - start));
+        if (i > start && !tokens.Add(s.substr(start, i - start))) return false;
         start = i + 1;
     }
-    std::vector<std::string_view> dateTokens;
+    TTokens dateTokens;
     std::string_view timeToken;
     int ampm = -1;
     for (const std::string_view token : tokens) {
@@ -357,7 +375,7 @@ bool ParseDateTime(std::string_view text, const platform::TFormatSettings& setti
             timeToken = token;
         } else {
             if (!timeToken.empty()) return false;  // the date comes first
-            dateTokens.push_back(token);
+            dateTokens.Add(token);
         }
     }
     platform::TDateTime date = 0.0;
@@ -415,21 +433,33 @@ std::string DateTimeToIso(platform::TDateTime value) {
     platform::Word year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
     platform::DecodeDate(value, year, month, day);
     platform::DecodeTime(value, hour, minute, second, msec);
-    char buffer[40];
     const bool hasTime = hour != 0 || minute != 0 || second != 0 || msec != 0;
     const bool dayZero = year == 1899 && month == 12 && day == 30;
-    int n = 0;
-    if (!hasTime)
-        n = std::snprintf(buffer, sizeof buffer, "%04u-%02u-%02u", unsigned{year}, unsigned{month}, unsigned{day});
-    else if (dayZero)
-        n = std::snprintf(buffer, sizeof buffer, "%02u:%02u:%02u", unsigned{hour}, unsigned{minute}, unsigned{second});
-    else
-        n = std::snprintf(buffer, sizeof buffer, "%04u-%02u-%02u %02u:%02u:%02u", unsigned{year}, unsigned{month},
-                          unsigned{day}, unsigned{hour}, unsigned{minute}, unsigned{second});
-    std::string iso(buffer, static_cast<std::size_t>(n));
-    if (msec != 0) {
-        std::snprintf(buffer, sizeof buffer, ".%03u", unsigned{msec});
-        iso += buffer;
+    std::string iso;
+    iso.reserve(23);
+    const auto digits = [&](unsigned v, int width) {
+        char buffer[4];
+        for (int k = width - 1; k >= 0; --k, v /= 10) buffer[k] = static_cast<char>('0' + v % 10);
+        iso.append(buffer, static_cast<std::size_t>(width));
+    };
+    if (!hasTime || !dayZero) {
+        digits(year, 4);
+        iso += '-';
+        digits(month, 2);
+        iso += '-';
+        digits(day, 2);
+        if (hasTime) iso += ' ';
+    }
+    if (hasTime) {
+        digits(hour, 2);
+        iso += ':';
+        digits(minute, 2);
+        iso += ':';
+        digits(second, 2);
+        if (msec != 0) {
+            iso += '.';
+            digits(msec, 3);
+        }
     }
     return iso;
 }

@@ -1,11 +1,10 @@
-// PBKDF2 (RFC 8018) over Qt's HMAC; the iteration count travels with each record, so that it
+// PBKDF2 (RFC 8018) over Qt's SHA-256; the iteration count travels with each record, so that it
 // can grow without making older files unreadable.
 #include "office/dao/Password.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QCryptographicHash>
-#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 
 #include <cstdint>
@@ -19,18 +18,36 @@ constexpr int SaltBytes = 16;
 constexpr int HashBytes = 32;
 
 QByteArray Pbkdf2(std::string_view password, const QByteArray& salt, int iterations) {
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256,
-                                   QByteArray(password.data(), static_cast<qsizetype>(password.size())));
+    // HMAC-SHA-256 by hand (RFC 2104), so that the pads are made once and not per round.
+    constexpr int Block = 64;
+    QByteArray key(password.data(), static_cast<qsizetype>(password.size()));
+    if (key.size() > Block) key = QCryptographicHash::hash(key, QCryptographicHash::Sha256);
+    key.resize(Block, '\0');
+    QByteArray innerPad(Block, '\0');
+    QByteArray outerPad(Block, '\0');
+    for (int k = 0; k < Block; ++k) {
+        innerPad[k] = static_cast<char>(key[k] ^ 0x36);
+        outerPad[k] = static_cast<char>(key[k] ^ 0x5c);
+    }
+    QCryptographicHash inner(QCryptographicHash::Sha256);
+    QCryptographicHash outer(QCryptographicHash::Sha256);
+    const auto mac = [&](const QByteArray& message) {
+        inner.reset();
+        inner.addData(innerPad);
+        inner.addData(message);
+        outer.reset();
+        outer.addData(outerPad);
+        outer.addData(inner.result());
+        return outer.result();
+    };
     // One block of 32 bytes is all the hash needs: block index 1.
-    mac.addData(salt);
-    mac.addData("\0\0\0\1", 4);
-    QByteArray u = mac.result();
+    QByteArray u = mac(salt + QByteArray("\0\0\0\1", 4));
     QByteArray t = u;
+    char* out = t.data();
     for (int i = 1; i < iterations; ++i) {
-        mac.reset();
-        mac.addData(u);
-        u = mac.result();
-        for (int k = 0; k < t.size(); ++k) t[k] = static_cast<char>(t[k] ^ u[k]);
+        u = mac(u);
+        const char* round = u.constData();
+        for (int k = 0; k < HashBytes; ++k) out[k] = static_cast<char>(out[k] ^ round[k]);
     }
     return t;
 }

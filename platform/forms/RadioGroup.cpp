@@ -1,10 +1,11 @@
-// The radio group, shown by the widget library's group box with a radio button for each item.
+// The radio group, drawn by a widget of its own (frame and caption) with a radio button of the
+// widget library for each item.
 // The group, not the widget library, decides which button is checked, so that no item (-1) is
 // possible and code and clicks take one way.
 #include "platform/forms/RadioGroup.h"
 
 #include <QFontMetrics>
-#include <QGroupBox>
+#include <QPainter>
 #include <QRadioButton>
 
 #include <algorithm>
@@ -50,9 +51,33 @@ public:
     }
 };
 
-class TRadioGroupWidget final : public forms_qt::TWidget<TRadioGroup, QGroupBox> {
+// The frame is etched (a shadow line with a highlight line inside it), its top running through
+// the middle of the caption's line; the caption, 8 pixels in, is drawn on the group's colour.
+class TRadioGroupWidget final : public forms_qt::TWidget<TRadioGroup> {
 public:
     using TWidget::TWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const TRadioGroup* group = Owner();
+        if (group == nullptr) return;
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.fillRect(rect(), forms_qt::ToQColor(group->Color()));
+        const QFontMetrics metrics(font());
+        const int top = metrics.height() / 2;
+        const QRect frame(0, top, width(), height() - top);
+        painter.setPen(forms_qt::ToQColor(clBtnShadow));
+        painter.drawRect(frame.adjusted(0, 0, -2, -2));
+        painter.setPen(forms_qt::ToQColor(clBtnHighlight));
+        painter.drawRect(frame.adjusted(1, 1, -1, -1));
+        const QString caption = forms_qt::ToQString(group->Caption());
+        if (caption.isEmpty()) return;
+        const QRect text(8, 0, metrics.horizontalAdvance(caption), metrics.height());
+        painter.fillRect(text, forms_qt::ToQColor(group->Color()));
+        painter.setPen(forms_qt::ToQColor(group->Enabled() ? group->Font()->Color() : clGrayText));
+        painter.drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextShowMnemonic, caption);
+    }
 };
 
 }  // namespace
@@ -182,9 +207,7 @@ void TRadioGroup::Loaded() {
     UpdateButtons();
 }
 
-void TRadioGroup::CaptionChanged() {
-    if (auto* widget = static_cast<QGroupBox*>(forms_qt::WidgetOf(this))) widget->setTitle(forms_qt::ToQString(Caption()));
-}
+void TRadioGroup::CaptionChanged() { Invalidate(); }
 
 void TRadioGroup::FontChanged() {
     TCustomControl::FontChanged();
