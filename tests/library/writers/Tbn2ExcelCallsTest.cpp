@@ -16,7 +16,7 @@
 #include "platform/ole/RunningObjects.h"
 #include "platform/rtl/Exception.h"
 #include "tests/library/writers/ExcelRecorder.h"
-#include "tests/office/word/WordTestSupport.h"
+#include "tests/office/package/PackageTestSupport.h"
 #include "tests/platform/forms/FormsTestSupport.h"
 #include "tests/support/FormatSettingsGuard.h"
 
@@ -65,7 +65,7 @@ public:
 
 struct ExcelCalls : testing::Test {
     exceltest::TRecordingServer Server;
-    wordtest::TScratch Scratch;
+    packagetest::TScratch Scratch;
     TTempDir Temp{Scratch / "tmp"};
     testsupport::FormatSettingsGuard Formats;
     formstest::TDialogRecorder Boxes;
@@ -171,7 +171,7 @@ TEST_F(ExcelCalls, MergingWritesBelowTheUsedRowsOfTheSheetNamedExactlyLikeTheRun
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.SheetName);
         Server.Log->Lines.clear();
-        wordtest::WriteFile(Writer->FileName(), "a workbook");
+        packagetest::WriteFile(Writer->FileName(), "a workbook");
         const std::string book = "App.WorkBooks.Open(" + Writer->FileName() + ")";
         Server.Log->Aliases[book] = "Book";
         Server.Log->Answers["Book.Sheets.Count"] = 2;
@@ -355,7 +355,7 @@ TEST_F(ExcelCalls, AGraphicFieldsPictureGoesToItsCellThroughATemporaryFile) {
     ds->FieldDefs().Add("NAME", platform::ftString, 10);
     ds->FieldDefs().Add("BMP", platform::ftGraphic, 0);
     ds->CreateDataSet();
-    ds->AppendRecord({std::string("Angel"), wordtest::Bmp(4, 6, 1)});
+    ds->AppendRecord({std::string("Angel"), packagetest::Bmp(4, 6, 1)});
     ds->First();
     Writer->SetColumnSource(csDataSet);
     Writer->SetDataSet(ds.get());
