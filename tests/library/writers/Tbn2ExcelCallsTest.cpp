@@ -4,7 +4,6 @@
 // leaves (no save, the application quit, the engine restored, no temporary picture).
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "platform/ole/RunningObjects.h"
 #include "platform/rtl/Exception.h"
 #include "tests/library/writers/ExcelRecorder.h"
+#include "tests/library/writers/TempFolder.h"
 #include "tests/office/package/PackageTestSupport.h"
 #include "tests/platform/forms/FormsTestSupport.h"
 #include "tests/support/FormatSettingsGuard.h"
@@ -25,31 +25,6 @@ using platform::Variant;
 using TLines = std::vector<std::string>;
 
 namespace {
-
-// The temporary folder of the process pointed at one of the test's own while it lives.
-class TTempDir {
-public:
-    explicit TTempDir(const std::string& dir) : FDir(dir) {
-        if (const char* old = std::getenv("TMPDIR")) FOld = old;
-        std::filesystem::create_directories(dir);
-        ::setenv("TMPDIR", dir.c_str(), 1);
-    }
-    ~TTempDir() {
-        if (FOld.empty()) ::unsetenv("TMPDIR");
-        else ::setenv("TMPDIR", FOld.c_str(), 1);
-    }
-    // The temporary picture files in the folder.
-    int Files() const {
-        int count = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(FDir))
-            if (entry.path().filename().string().rfind("TBN", 0) == 0) ++count;
-        return count;
-    }
-
-private:
-    std::string FDir;
-    std::string FOld;
-};
 
 // An engine whose controls and position the test can watch.
 class TWatchedEngine : public TTbnVirtualDataEngine {
@@ -66,7 +41,7 @@ public:
 struct ExcelCalls : testing::Test {
     exceltest::TRecordingServer Server;
     packagetest::TScratch Scratch;
-    TTempDir Temp{Scratch / "tmp"};
+    writertest::TTempFolder Temp{Scratch / "tmp"};
     testsupport::FormatSettingsGuard Formats;
     formstest::TDialogRecorder Boxes;
     std::unique_ptr<TWatchedEngine> Engine = std::make_unique<TWatchedEngine>(nullptr);
