@@ -66,7 +66,8 @@ def main(path):
         if ws.freeze_panes:
             out.append(f"F|{name}|{ws.freeze_panes}")
         p = ws.protection
-        out.append(f"P|{name}|{1 if p.sheet else 0}|{1 if p.password else 0}")
+        hashed = p.password or p.hashValue
+        out.append(f"P|{name}|{1 if p.sheet else 0}|{1 if hashed else 0}")
         m = ws.page_margins
         margins = ",".join(f"{round(v * 72, 2):g}" for v in (m.left, m.right, m.top, m.bottom))
         out.append(f"M|{name}|{margins}|{ws.page_setup.orientation or ''}")
