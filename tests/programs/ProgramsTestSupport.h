@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QWidget>
 
@@ -24,7 +25,9 @@
 #include "platform/classes/MemberTable.h"
 #include "platform/classes/Stream.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/forms/Button.h"
 #include "platform/forms/Dialogs.h"
+#include "platform/forms/Label.h"
 #include "platform/forms/FormsQt_p.h"
 #include "platform/graphics/Graphic.h"
 #include "platform/rtl/SysUtils.h"
@@ -84,12 +87,37 @@ inline std::vector<std::string> ReadDocument(const std::string& docx) {
     return lines;
 }
 
-// Saves what the window shows, as the widget library paints it, into `png` (kept when the
-// environment names a folder in TABULON_SCREENSHOTS).
+// Saves what the window shows, as the widget library paints it, into `name` in the folder
+// TABULON_SCREENSHOTS names, or else in the build folder's screenshots/.
 inline void Screenshot(const platform::TControl* window, const std::string& name) {
-    const char* folder = std::getenv("TABULON_SCREENSHOTS");
-    if (folder == nullptr || *folder == '\0') return;
-    platform::forms_qt::WidgetOf(window)->grab().save(QString::fromStdString(std::string(folder) + "/" + name));
+    const char* named = std::getenv("TABULON_SCREENSHOTS");
+    const std::string folder = named != nullptr && *named != '\0' ? named : TABULON_SCREENSHOT_DIR;
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(platform::forms_qt::WidgetOf(window)->grab().save(QString::fromStdString(folder + "/" + name)));
+}
+
+// The buttons and labels of `root` whose caption, painted in the control's font, does not fit
+// the control: a button's text with its frame and margins, a label's text on its own.
+inline std::vector<std::string> CaptionsThatDoNotFit(const platform::TComponent* root) {
+    std::vector<std::string> faults;
+    for (int i = 0; i < root->ComponentCount(); ++i) {
+        const auto* control = dynamic_cast<const platform::TControl*>(root->Components(i));
+        const bool button = dynamic_cast<const platform::TButton*>(control) != nullptr;
+        if (!button && dynamic_cast<const platform::TLabel*>(control) == nullptr) continue;
+        const std::string caption = platform::GetStrProp(control, "Caption");
+        std::string text;
+        for (std::size_t k = 0; k < caption.size(); ++k) {
+            if (caption[k] == '&' && ++k == caption.size()) break;
+            text += caption[k];
+        }
+        const QFontMetrics metrics(platform::forms_qt::WidgetOf(control)->font());
+        const int width = metrics.horizontalAdvance(QString::fromStdString(text)) + (button ? 8 : 0);
+        const int height = metrics.height() + (button ? 4 : 0);
+        if (width > control->Width() || height > control->Height())
+            faults.push_back(control->Name() + " needs " + std::to_string(width) + " x " + std::to_string(height) +
+                             ", has " + std::to_string(control->Width()) + " x " + std::to_string(control->Height()));
+    }
+    return faults;
 }
 
 // Renders the first page of `docx` into TABULON_SCREENSHOTS/<name> with LibreOffice and

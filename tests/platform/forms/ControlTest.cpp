@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QPushButton>
 
 #include "FormsTestSupport.h"
@@ -109,6 +110,28 @@ TEST_F(ControlTest, ColourAndFontFollowTheParentUntilSetOnTheControl) {
     EXPECT_EQ(label->Font()->Size(), 8);
     EXPECT_EQ(label->Color(), clLime);
     EXPECT_EQ(Widget(label)->font().family(), QString("Courier New"));
+}
+
+// The platform's families paint in their metric-compatible families, so that a caption takes
+// the room it was laid out for; the control still names the family it was given.
+TEST_F(ControlTest, ThePlatformsFontFamiliesPaintInMetricCompatibleOnes) {
+    struct Case {
+        const char* Named;
+        const char* Painted;
+    };
+    const Case cases[] = {{"MS Sans Serif", "Liberation Sans"},
+                          {"Arial", "Liberation Sans"},
+                          {"Times New Roman", "Liberation Serif"},
+                          {"Courier New", "Liberation Mono"},
+                          {"DejaVu Serif", "DejaVu Serif"},
+                          {"No Such Family", "DejaVu Sans"}};
+    TButton* button = Add<TButton>(alNone, 0, 0, 100, 25);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Named);
+        button->Font()->SetName(c.Named);
+        EXPECT_EQ(button->Font()->Name(), c.Named);
+        EXPECT_EQ(QFontInfo(Widget(button)->font()).family(), QString(c.Painted));
+    }
 }
 
 TEST_F(ControlTest, AControlCannotLieInsideItself) {

@@ -115,6 +115,8 @@ TEST(PlavikWindow, IsItsFormFile) {
                   Form.get(), {"frmMain.Left", "frmMain.Top", "frmMain.TextHeight", "TabulonToWord1.FileName"}),
               std::vector<std::string>{});
     EXPECT_EQ(Form->TextHeight(), 13);
+    // Every caption fits its control in the font the form names.
+    EXPECT_EQ(programstest::CaptionsThatDoNotFit(Form.get()), std::vector<std::string>{});
     // The members in declaration order, each bound to its field.
     EXPECT_EQ(programstest::FormFileObjects("TfrmMain"),
               (std::vector<std::string>{"pnlAction", "lblURL", "btnExport", "OpenPictureDialog1", "TabulonToWord1",

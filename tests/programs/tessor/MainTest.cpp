@@ -129,6 +129,8 @@ TEST_F(Tessor, TheWindowIsItsFormFile) {
     EXPECT_EQ(programstest::CompareWithFormFile(Form.get(), {"frmMain.Left", "frmMain.Top", "frmMain.TextHeight",
                                                              "lblURL.Width", "lblURL.Height"}),
               std::vector<std::string>{});
+    // Every caption fits its control in the font the form names.
+    EXPECT_EQ(programstest::CaptionsThatDoNotFit(Form.get()), std::vector<std::string>{});
     EXPECT_EQ(programstest::FormFileObjects("TfrmMain"),
               (std::vector<std::string>{"dbgAnimals", "dbiPicture", "pnlAction", "lblURL", "btnExport",
                                         "dSrcAnimals", "tblAnimals", "tblAnimalsNAME", "tblAnimalsSIZE",

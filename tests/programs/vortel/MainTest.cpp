@@ -105,6 +105,8 @@ TEST(VortelWindow, IsItsFormFile) {
                   Form.get(), {"frmMain.Left", "frmMain.Top", "frmMain.TextHeight"}),
               std::vector<std::string>{});
     EXPECT_EQ(Form->TextHeight(), 13);
+    // Every caption fits its control in the font the form names.
+    EXPECT_EQ(programstest::CaptionsThatDoNotFit(Form.get()), std::vector<std::string>{});
     EXPECT_EQ(programstest::FormFileObjects("TfrmMain"),
               (std::vector<std::string>{"pnlAction", "lblURL", "btnExport", "btnGenerate", "TabulonToWord1",
                                         "TbnVirtualDataEngine1"}));
