@@ -27,6 +27,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/forms/Button.h"
 #include "platform/forms/Dialogs.h"
+#include "platform/forms/FileDialogs.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/FormsQt_p.h"
 #include "platform/graphics/Graphic.h"
@@ -37,7 +38,8 @@ namespace programstest {
 
 // Installs itself as the dialog responder for its lifetime. A file dialog takes the next
 // queued answer: names to pick, or none for a cancel (also when nothing is queued). A message
-// box is answered OK. Everything asked is kept in Requests.
+// box is answered OK. Everything asked is kept in Requests, and where each file dialog opened
+// in StartFolders.
 class TResponder {
 public:
     TResponder() {
@@ -45,6 +47,7 @@ public:
             Requests.push_back(request);
             if (request.Kind == platform::dkMessage) return platform::mrOk;
             if (request.Kind != platform::dkOpenFile && request.Kind != platform::dkSaveFile) return platform::mrNone;
+            StartFolders.push_back(request.FileDialog->StartFolder());
             std::optional<std::vector<std::string>> answer;
             if (!Files.empty()) {
                 answer = Files.front();
@@ -67,6 +70,7 @@ public:
 
     std::deque<std::optional<std::vector<std::string>>> Files;
     std::vector<platform::TDialogRequest> Requests;
+    std::vector<std::string> StartFolders;  // the folder each file dialog opened in
 
 private:
     platform::TDialogResponder FPrevious;

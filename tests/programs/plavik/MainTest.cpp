@@ -216,6 +216,9 @@ TEST_F(Plavik, ASecondExportWithOtherFilesKeepsExactlyThreeHeaderLines) {
     Responder.Files.push_back(std::vector<std::string>{Picture("d.bmp", 6, 5, 4)});
     PressExport();
     PressExport();
+    // The second press opens the picture dialog where the first pictures were chosen.
+    EXPECT_EQ(Responder.StartFolders, (std::vector<std::string>{ExtractFilePath(Application->ExeName()),
+                                                                ExtractFilePath(Picture("a.bmp", 4, 4, 1))}));
     EXPECT_EQ(Form->TabulonToWord1->GetHeader()->Count(), 3);
     const TDocument doc = Split(Lines());
     EXPECT_EQ(doc.Header, HeaderLines);

@@ -298,10 +298,13 @@ TEST_F(Tessor, TheSaveDialogCompletesTheNameAndKeepsItForTheNextPress) {
     EXPECT_EQ(Form->TabulonToWord1->FileName(), Scratch / "animals.doc");
     EXPECT_EQ(Read(Scratch / "animals.doc").at(0), "T|10|5");
 
-    // The next press proposes the last name; an existing document is written over unasked.
+    // The next press opens where the last name was chosen and proposes it; an existing
+    // document is written over unasked.
     Choose(Scratch / "animals.doc");
     Press(Form->btnExport);
     EXPECT_EQ(Responder.Count(dkSaveFile), 2);
+    EXPECT_EQ(Responder.StartFolders,
+              (std::vector<std::string>{platform::ExtractFilePath(Application->ExeName()), Scratch.Path() + "/"}));
     EXPECT_EQ(Responder.Count(dkMessage), 0);
     EXPECT_EQ(Form->SaveDialog->FileName(), Scratch / "animals.doc");
     EXPECT_EQ(Form->TabulonToWord1->Statistic()->Result(), erCompleted);
