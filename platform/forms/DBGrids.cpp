@@ -702,7 +702,10 @@ TCustomDBGrid::TCustomDBGrid(TComponent* AOwner)
         RefreshRows();
     });
     SetBounds(0, 0, 320, 120);
+    // A control starts with the window colour already, so setting it clears nothing: the
+    // parent's colour is given up explicitly, as the stored default says.
     SetColor(clWindow);
+    SetParentColor(false);
     auto* widget = new TDBGridWidget(this);
     forms_qt::TControlAccess::Attach(*this, widget, widget);
 }

@@ -8,8 +8,18 @@
 #include <QFontInfo>
 #include <QPushButton>
 
+#include <memory>
+
 #include "FormsTestSupport.h"
+#include "platform/classes/ClassRegistry.h"
+#include "platform/classes/TypInfo.h"
+#include "platform/forms/Animate.h"
+#include "platform/forms/Bevel.h"
 #include "platform/forms/Button.h"
+#include "platform/forms/DBCtrls.h"
+#include "platform/forms/DBGrids.h"
+#include "platform/forms/Frame.h"
+#include "platform/forms/ProgressBar.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/FormsConsts.h"
 #include "platform/forms/Label.h"
@@ -131,6 +141,22 @@ TEST_F(ControlTest, ThePlatformsFontFamiliesPaintInMetricCompatibleOnes) {
         button->Font()->SetName(c.Named);
         EXPECT_EQ(button->Font()->Name(), c.Named);
         EXPECT_EQ(QFontInfo(Widget(button)->font()).family(), QString(c.Painted));
+    }
+}
+
+// A form file leaves out every property at its declared default, so a fresh control must hold
+// those values: else a control read from a file differs from one made in code (a grid that
+// kept ParentColor took the form's grey).
+TEST(ControlDefaults, AFreshControlHoldsTheDefaultsItsPropertiesDeclare) {
+    for (TClass cls : {TPanel::StaticClass(), TLabel::StaticClass(), TButton::StaticClass(), TBevel::StaticClass(),
+                       TProgressBar::StaticClass(), TAnimate::StaticClass(), TFrame::StaticClass(),
+                       TDBGrid::StaticClass(), TDBImage::StaticClass()}) {
+        std::unique_ptr<TComponent> control(CreateComponent(cls, nullptr));
+        for (const TPropInfo* prop : GetPropList(control.get())) {
+            if (prop->Default && prop->GetOrd) {
+                EXPECT_EQ(GetOrdProp(control.get(), prop), *prop->Default) << control->ClassName() << "." << prop->Name;
+            }
+        }
     }
 }
 

@@ -115,6 +115,9 @@ TEST(PlavikWindow, IsItsFormFile) {
                   Form.get(), {"frmMain.Left", "frmMain.Top", "frmMain.TextHeight", "TabulonToWord1.FileName"}),
               std::vector<std::string>{});
     EXPECT_EQ(Form->TextHeight(), 13);
+    EXPECT_EQ(Form->pnlAction->Color(), clBtnFace);
+    EXPECT_TRUE(Form->lblURL->ParentColor());
+    EXPECT_EQ(Form->lblURL->Color(), clBtnFace);
     // Every caption fits its control in the font the form names.
     EXPECT_EQ(programstest::CaptionsThatDoNotFit(Form.get()), std::vector<std::string>{});
     // The members in declaration order, each bound to its field.

@@ -129,6 +129,13 @@ TEST_F(Tessor, TheWindowIsItsFormFile) {
     EXPECT_EQ(programstest::CompareWithFormFile(Form.get(), {"frmMain.Left", "frmMain.Top", "frmMain.TextHeight",
                                                              "lblURL.Width", "lblURL.Height"}),
               std::vector<std::string>{});
+    // The grid and the picture keep the window colour the file does not store; the panel is
+    // the form's grey.
+    for (const TControl* control : std::vector<const TControl*>{Form->dbgAnimals, Form->dbiPicture}) {
+        EXPECT_EQ(control->Color(), clWindow) << control->Name();
+        EXPECT_FALSE(control->ParentColor()) << control->Name();
+    }
+    EXPECT_EQ(Form->pnlAction->Color(), clBtnFace);
     // Every caption fits its control in the font the form names.
     EXPECT_EQ(programstest::CaptionsThatDoNotFit(Form.get()), std::vector<std::string>{});
     EXPECT_EQ(programstest::FormFileObjects("TfrmMain"),
