@@ -4,18 +4,12 @@
 // so that saving writes back what the run did not change.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "office/word/DocumentModel.h"
 
 namespace office::word {
-
-// Limits on what an opened package may hold.
-inline constexpr std::size_t MaxEntries = 10000;
-inline constexpr std::uint64_t MaxPartSize = 256ull << 20;
-inline constexpr std::uint64_t MaxPackageSize = 1ull << 30;
 
 // The model of the document (or template) in `fileName`. Raises the file-not-found error or
 // the cannot-open error with the reason: not a document package, damaged, an unsafe entry,

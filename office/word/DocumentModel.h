@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "office/package/PictureFile.h"
 #include "office/word/Package.h"
 #include "office/word/Story.h"
 
@@ -38,14 +39,7 @@ struct TProtectionData {
     std::string Salt;
 };
 
-// A picture stored in the package: its bytes as written, their type and its size in pixels.
-struct TImage {
-    std::string Data;
-    std::string Extension;  // "png", "emf", "wmf", "jpeg", "gif"
-    std::string ContentType;
-    int Width = 0;
-    int Height = 0;
-};
+using package::TImage;
 
 class TDocumentModel {
 public:

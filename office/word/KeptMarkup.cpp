@@ -5,12 +5,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "office/package/KeptMarkup.h"
 #include "office/word/Text.h"
 #include "office/word/Vocabulary.h"
 
 namespace office::word {
 
 namespace {
+
+using package::Walk;
+using package::WalkTree;
 
 bool Is(pugi::xml_node node, const char* name) { return std::strcmp(node.name(), name) == 0; }
 
@@ -26,45 +30,6 @@ bool IsOnePosition(pugi::xml_node node) {
 }
 
 bool IsText(pugi::xml_node node) { return Is(node, "w:t") || Is(node, "w:instrText") || Is(node, "w:delText"); }
-
-// Visits the elements under `root` (itself included) in document order, calling `enter` on
-// the way down and `leave` on the way up; `enter` answers whether to go inside. Iterative,
-// so that deeply nested markup cannot exhaust the stack.
-template <class Enter, class Leave>
-void WalkTree(pugi::xml_node root, Enter&& enter, Leave&& leave) {
-    pugi::xml_node node = root;
-    while (node) {
-        pugi::xml_node down = enter(node) ? node.first_child() : pugi::xml_node();
-        while (down && down.type() != pugi::node_element) down = down.next_sibling();
-        if (down) {
-            node = down;
-            continue;
-        }
-        // Up until a node with a next element sibling.
-        for (;;) {
-            leave(node);
-            if (node == root) return;
-            pugi::xml_node next = node.next_sibling();
-            while (next && next.type() != pugi::node_element) next = next.next_sibling();
-            if (next) {
-                node = next;
-                break;
-            }
-            node = node.parent();
-        }
-    }
-}
-
-template <class F>
-void Walk(pugi::xml_node root, F&& visit) {
-    WalkTree(
-        root,
-        [&](pugi::xml_node n) {
-            visit(n);
-            return true;
-        },
-        [](pugi::xml_node) {});
-}
 
 // Children of w:pPr that come after w:jc.
 bool FollowsJc(pugi::xml_node node) {

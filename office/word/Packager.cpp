@@ -2,9 +2,11 @@
 // then adds the parts to the zip in the order listed in Packager.h.
 #include "office/word/Packager.h"
 
+#include "office/package/KeptMarkup.h"
+#include "office/package/SafeFile.h"
+#include "office/package/ZipWriter.h"
 #include "office/word/Parts.h"
-#include "office/word/SafeFile.h"
-#include "office/word/ZipWriter.h"
+#include "office/word/WordErrors.h"
 
 namespace office::word {
 
@@ -94,9 +96,9 @@ TPlan OpenedDocumentPlan(const TDocumentModel& model) {
     return plan;
 }
 
-}  // namespace
-
-void SavePackage(const TDocumentModel& model, const std::string& fileName) {
+void Save(const TDocumentModel& model, const std::string& fileName) {
+    using package::TSafeFile;
+    using package::TZipWriter;
     const TPlan plan = model.Loaded ? OpenedDocumentPlan(model) : NewDocumentPlan(model);
     const TLoadedPackage* loaded = model.Loaded.get();
     const TDocumentPartContext context{model, plan.ImageRelIds};
@@ -128,16 +130,7 @@ void SavePackage(const TDocumentModel& model, const std::string& fileName) {
         zip.AddSmall(plan.SettingsPart, [&](TXmlOut& out) { AssembleSettingsPart(out, model); });
     } else if (!plan.SettingsPart.empty()) {
         if (model.Protection) {
-            zip.AddSmall(plan.SettingsPart, [&](TXmlOut& out) {
-                struct TWriter : pugi::xml_writer {
-                    TXmlOut& Out;
-                    explicit TWriter(TXmlOut& o) : Out(o) {}
-                    void write(const void* data, std::size_t size) override {
-                        Out.Sink().Write(static_cast<const char*>(data), size);
-                    }
-                } writer(out);
-                loaded->Settings.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
-            });
+            zip.AddSmall(plan.SettingsPart, [&](TXmlOut& out) { package::WriteTree(out, loaded->Settings); });
         } else {
             zip.AddBytes(plan.SettingsPart, loaded->SettingsData);
         }
@@ -150,6 +143,12 @@ void SavePackage(const TDocumentModel& model, const std::string& fileName) {
             if (&part != keptStyles) zip.AddBytes(part.Name, part.Data);
     zip.Close();
     file.Commit();
+}
+
+}  // namespace
+
+void SavePackage(const TDocumentModel& model, const std::string& fileName) {
+    WithWordErrors([&] { Save(model, fileName); });
 }
 
 }  // namespace office::word

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "office/word/DocumentModel.h"
-#include "office/word/XmlSink.h"
 
 namespace office::word {
 

@@ -7,20 +7,23 @@
 #include <string>
 #include <vector>
 
+#include "office/package/PartGenerator.h"
+#include "office/package/Parts.h"
+#include "office/package/XmlSink.h"
 #include "office/word/DocumentModel.h"
-#include "office/word/PartGenerator.h"
-#include "office/word/XmlSink.h"
 
 namespace office::word {
 
+using package::TCountingSink;
+using package::TPartGenerator;
+using package::TSink;
+using package::TStringSink;
+using package::TXmlOut;
+
 namespace ns {
+using namespace package::ns;
 inline constexpr const char* Main = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
-inline constexpr const char* Rels = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 inline constexpr const char* WordDrawing = "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing";
-inline constexpr const char* Drawing = "http://schemas.openxmlformats.org/drawingml/2006/main";
-inline constexpr const char* Picture = "http://schemas.openxmlformats.org/drawingml/2006/picture";
-inline constexpr const char* ContentTypes = "http://schemas.openxmlformats.org/package/2006/content-types";
-inline constexpr const char* Relationships = "http://schemas.openxmlformats.org/package/2006/relationships";
 }  // namespace ns
 
 // What the document part needs besides the model: the relationship id of each image.
@@ -37,9 +40,8 @@ void AssembleStylesPart(TXmlOut& out, const TDocumentModel& model);
 void AssembleSettingsPart(TXmlOut& out, const TDocumentModel& model);
 // The protection written into an opened document's settings tree, replacing any it had.
 void ProtectKeptSettings(pugi::xml_document& settings, const TProtectionData& protection);
-// [Content_Types].xml (ContentTypesPart.cpp).
-void AssembleContentTypesPart(TXmlOut& out, const TContentTypes& types);
-// A relationships part: _rels/.rels or word/_rels/document.xml.rels (RelationshipsPart.cpp).
-void AssembleRelationshipsPart(TXmlOut& out, const TRelationships& relationships);
+// [Content_Types].xml and the relationships parts, as every package writes them.
+using package::AssembleContentTypesPart;
+using package::AssembleRelationshipsPart;
 
 }  // namespace office::word

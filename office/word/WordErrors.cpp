@@ -42,4 +42,19 @@ void RaiseWordError(TWordError error, platform::TVarRecs args) {
     throw platform::EOleException(platform::Format(TextOf(error), args), code, ServerSource);
 }
 
+void RaiseWordError(const package::EPackageError& failure) {
+    using package::TPackageFailure;
+    switch (failure.Failure()) {
+        case TPackageFailure::NotAPackage:
+            RaiseWordError(TWordError::CannotOpen, {failure.Name(), "it is not a document package"});
+        case TPackageFailure::CannotOpen:
+            RaiseWordError(TWordError::CannotOpen, {failure.Name(), failure.Reason()});
+        case TPackageFailure::CannotSave:
+            RaiseWordError(TWordError::CannotSave, {failure.Name(), failure.Reason()});
+        case TPackageFailure::BadPicture:
+            RaiseWordError(TWordError::BadPicture, {failure.Name(), failure.Reason()});
+    }
+    RaiseWordError(TWordError::CannotOpen, {failure.Name(), failure.Reason()});
+}
+
 }  // namespace office::word

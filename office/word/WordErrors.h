@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "office/package/PackageErrors.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace office::word {
@@ -27,5 +28,18 @@ enum class TWordError {
 
 // Raises the automation exception of `error` with its text formatted from `args`.
 [[noreturn]] void RaiseWordError(TWordError error, platform::TVarRecs args = {});
+
+// Raises the word processor's error for a failure of the package layer.
+[[noreturn]] void RaiseWordError(const package::EPackageError& failure);
+
+// Runs `action`, turning a failure of the package layer into the word processor's error.
+template <class F>
+decltype(auto) WithWordErrors(F&& action) {
+    try {
+        return action();
+    } catch (const package::EPackageError& failure) {
+        RaiseWordError(failure);
+    }
+}
 
 }  // namespace office::word

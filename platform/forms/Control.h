@@ -205,6 +205,10 @@ public:
     // of bounds (<index>)" for a bad index.
     TControl* Controls(int index) const;
 
+    // The control's window handle: a number naming it while it exists, never 0; the owner
+    // that a dialog opened on the control's behalf is given.
+    HWND Handle() const { return reinterpret_cast<HWND>(this); }
+
     // The position among the parent's windowed controls in the order the Tab key visits them;
     // -1 without a parent. Setting it moves the control there (clamped to the list).
     int TabOrder() const;

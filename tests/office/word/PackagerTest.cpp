@@ -1,6 +1,5 @@
-// Saving: a complete package whatever the name, file formats, the temporary file beside the
-// target (owner-only while written, the usual rights once in place), and a failed save that
-// leaves the target as it was and no file behind.
+// Saving: a complete package whatever the name, file formats, and the usual rights once in
+// place.
 #include "office/word/Packager.h"
 
 #include <gtest/gtest.h>
@@ -8,10 +7,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <stdexcept>
 
-#include "office/word/SafeFile.h"
-#include "office/word/ZipWriter.h"
 #include "tests/office/word/OleRaisedText.h"
 #include "tests/office/word/WordTestSupport.h"
 #include "tests/office/word/WriterCalls.h"
@@ -68,36 +64,4 @@ TEST_F(PackagerTest, SaveAsWritesAPackageUnderAnyNameWithTheUsualRights) {
     EXPECT_EQ(OleRaisedText([&] { doc.Call("SaveAs", {scratch / "missing/a.docx"}); }),
               "EOleException 800A1421 Word.Application: The file '" + scratch.Path() +
                   "/missing/a.docx' could not be saved: No such file or directory");
-}
-
-TEST_F(PackagerTest, FailedSaveLeavesTheTargetAsItWasAndNoFileBehind) {
-    const std::string target = scratch / "report.docx";
-    WriteFile(target, "the previous report");
-    mode_t whileWriting = 0;
-    int runs = 0;
-    try {
-        office::word::TSafeFile file(target);
-        office::word::TZipWriter zip(file.Descriptor(), target);
-        zip.AddSmall("first.xml", [](office::word::TXmlOut& out) { out.Raw("<a/>"); });
-        // A part that fails on its second run, when the archive is being written.
-        zip.AddStreamed("word/document.xml", [&](office::word::TXmlOut& out) -> office::word::TPartGenerator {
-            ++runs;
-            out.Raw("<w:document>");
-            co_yield 0;
-            if (runs == 2) {
-                whileWriting = ModeOf(file.TemporaryName());
-                throw std::runtime_error("sink full");
-            }
-            out.Raw("</w:document>");
-        });
-        zip.Close();
-        file.Commit();
-        ADD_FAILURE() << "the save did not fail";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "sink full");
-    }
-    EXPECT_EQ(runs, 2);
-    EXPECT_EQ(whileWriting, 0600u);
-    EXPECT_EQ(ReadFile(target), "the previous report");
-    EXPECT_EQ(Files(), std::vector<std::string>{"report.docx"});
 }

@@ -6,11 +6,11 @@
 
 #include <string>
 
-namespace office::word {
+namespace office::package {
 
 class TSafeFile {
 public:
-    // Creates the temporary file; raises the cannot-save error when the folder does not take it.
+    // Creates the temporary file; raises the cannot-save failure when the folder does not take it.
     explicit TSafeFile(std::string target);
     ~TSafeFile();
     TSafeFile(const TSafeFile&) = delete;
@@ -18,7 +18,7 @@ public:
 
     int Descriptor() const { return FDescriptor; }
     const std::string& TemporaryName() const { return FTemporary; }
-    // Completes the file and puts it in the target's place; raises the cannot-save error.
+    // Completes the file and puts it in the target's place; raises the cannot-save failure.
     void Commit();
 
 private:
@@ -29,4 +29,4 @@ private:
     int FDescriptor = -1;
 };
 
-}  // namespace office::word
+}  // namespace office::package

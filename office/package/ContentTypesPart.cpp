@@ -1,7 +1,7 @@
 // [Content_Types].xml: the type of every part, by extension or by name.
-#include "office/word/Parts.h"
+#include "office/package/Parts.h"
 
-namespace office::word {
+namespace office::package {
 
 namespace {
 
@@ -23,4 +23,4 @@ void AssembleContentTypesPart(TXmlOut& out, const TContentTypes& types) {
     out.Raw("</Types>");
 }
 
-}  // namespace office::word
+}  // namespace office::package

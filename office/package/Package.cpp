@@ -1,11 +1,11 @@
 // Content types, relationships and part names. Part names compare without regard to case, as
 // packages require.
-#include "office/word/Package.h"
+#include "office/package/Package.h"
 
 #include <algorithm>
 #include <vector>
 
-namespace office::word {
+namespace office::package {
 
 namespace {
 
@@ -100,4 +100,4 @@ std::string RelsPartOf(std::string_view partName) {
     return folder + "_rels/" + std::string(partName.substr(folder.size())) + ".rels";
 }
 
-}  // namespace office::word
+}  // namespace office::package

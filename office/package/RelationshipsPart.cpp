@@ -1,7 +1,7 @@
 // A relationships part: one Relationship element per relationship, in the model's order.
-#include "office/word/Parts.h"
+#include "office/package/Parts.h"
 
-namespace office::word {
+namespace office::package {
 
 namespace {
 
@@ -23,4 +23,4 @@ void AssembleRelationshipsPart(TXmlOut& out, const TRelationships& relationships
     out.Raw("</Relationships>");
 }
 
-}  // namespace office::word
+}  // namespace office::package

@@ -12,13 +12,13 @@
 #include <string_view>
 #include <vector>
 
-#include "office/word/PartGenerator.h"
-#include "office/word/XmlSink.h"
+#include "office/package/PartGenerator.h"
+#include "office/package/XmlSink.h"
 
 struct zip;
 struct zip_source;
 
-namespace office::word {
+namespace office::package {
 
 class TZipWriter {
 public:
@@ -37,7 +37,7 @@ public:
     void AddSmall(const std::string& name, const TSmallPart& part);
     // An entry generated while the archive is written; `part` must live until Close.
     void AddStreamed(const std::string& name, TStreamedPart part);
-    // Writes the archive; raises the cannot-save error (or the error a part raised).
+    // Writes the archive; raises the cannot-save failure (or the error a part raised).
     void Close();
 
     struct TStream;
@@ -54,4 +54,4 @@ private:
     std::vector<std::unique_ptr<TStream>> FStreams;
 };
 
-}  // namespace office::word
+}  // namespace office::package

@@ -1,9 +1,9 @@
 // Escaping for character data and attribute values.
-#include "office/word/XmlSink.h"
+#include "office/package/XmlSink.h"
 
 #include <charconv>
 
-namespace office::word {
+namespace office::package {
 
 namespace {
 
@@ -75,4 +75,4 @@ TXmlOut& TXmlOut::Attr(std::string_view name, std::int64_t value) {
         .Raw("\"");
 }
 
-}  // namespace office::word
+}  // namespace office::package

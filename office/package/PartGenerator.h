@@ -8,7 +8,7 @@
 #include <exception>
 #include <utility>
 
-namespace office::word {
+namespace office::package {
 
 class TPartGenerator {
 public:
@@ -49,4 +49,4 @@ private:
     std::coroutine_handle<promise_type> FHandle;
 };
 
-}  // namespace office::word
+}  // namespace office::package

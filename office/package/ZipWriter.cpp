@@ -2,7 +2,7 @@
 // seeks back to complete each entry's header), and each streamed entry's source resumes its
 // part generator until it has the bytes asked for. Errors inside the callbacks are kept and
 // raised again once libzip has returned, so that no exception crosses the C library.
-#include "office/word/ZipWriter.h"
+#include "office/package/ZipWriter.h"
 
 #include <unistd.h>
 
@@ -14,9 +14,9 @@
 #include <ctime>
 #include <optional>
 
-#include "office/word/WordErrors.h"
+#include "office/package/PackageErrors.h"
 
-namespace office::word {
+namespace office::package {
 
 struct TZipWriter::TOutput {
     int Descriptor;
@@ -185,7 +185,7 @@ TZipWriter::~TZipWriter() {
     zip_error_fini(&FOutput->Error);
 }
 
-void TZipWriter::Fail(const std::string& reason) { RaiseWordError(TWordError::CannotSave, {FFileName, reason}); }
+void TZipWriter::Fail(const std::string& reason) { RaisePackageError(TPackageFailure::CannotSave, FFileName, reason); }
 
 void TZipWriter::Add(const std::string& name, zip_source* source) {
     if (source == nullptr) Fail(zip_strerror(FArchive));
@@ -239,4 +239,4 @@ void TZipWriter::Close() {
     Fail(reason);
 }
 
-}  // namespace office::word
+}  // namespace office::package

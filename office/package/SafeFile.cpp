@@ -1,6 +1,6 @@
 // Temporary file beside the target, then rename. Names are tried with fresh random numbers
 // until one can be created exclusively.
-#include "office/word/SafeFile.h"
+#include "office/package/SafeFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,10 +11,10 @@
 #include <cstring>
 #include <random>
 
-#include "office/word/WordErrors.h"
+#include "office/package/PackageErrors.h"
 #include "platform/rtl/FileName.h"
 
-namespace office::word {
+namespace office::package {
 
 TSafeFile::TSafeFile(std::string target) : FTarget(std::move(target)) {
     std::string folder = platform::ExtractFilePath(FTarget);
@@ -39,7 +39,7 @@ TSafeFile::~TSafeFile() {
     if (!FTemporary.empty()) ::unlink(FTemporary.c_str());
 }
 
-void TSafeFile::Fail(const std::string& reason) { RaiseWordError(TWordError::CannotSave, {FTarget, reason}); }
+void TSafeFile::Fail(const std::string& reason) { RaisePackageError(TPackageFailure::CannotSave, FTarget, reason); }
 
 void TSafeFile::Commit() {
     const mode_t mask = ::umask(0);
@@ -52,4 +52,4 @@ void TSafeFile::Commit() {
     FTemporary.clear();
 }
 
-}  // namespace office::word
+}  // namespace office::package

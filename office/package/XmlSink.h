@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace office::word {
+namespace office::package {
 
 class TSink {
 public:
@@ -61,4 +61,4 @@ private:
     TSink& FSink;
 };
 
-}  // namespace office::word
+}  // namespace office::package
