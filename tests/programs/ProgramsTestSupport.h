@@ -124,20 +124,30 @@ inline std::vector<std::string> CaptionsThatDoNotFit(const platform::TComponent*
     return faults;
 }
 
-// Renders the first page of `docx` into TABULON_SCREENSHOTS/<name> with LibreOffice and
-// pdftoppm, when that variable names a folder.
-inline void DocumentScreenshot(const std::string& docx, const std::string& name) {
-    const char* folder = std::getenv("TABULON_SCREENSHOTS");
-    if (folder == nullptr || *folder == '\0') return;
+// Renders `docx` with LibreOffice (to PDF, its first page to <name>.png in the screenshot
+// folder) and answers what docx_fit.py finds: "N pictures", then each picture in a table cell
+// that is stored or rendered wider than its cell's room.
+inline bool HaveLibreOffice() { return std::filesystem::exists("/usr/bin/soffice"); }
+inline std::vector<std::string> PicturesThatDoNotFitTheirCells(const std::string& docx, const std::string& name) {
     wordtest::TScratch work;
     const std::string copy = work / "document.docx";
     wordtest::WriteFile(copy, wordtest::ReadFile(docx));
-    ASSERT_EQ(wordtest::ConvertWithLibreOffice({copy}, "pdf", work.Path(), work / "profile"), 0);
+    EXPECT_EQ(wordtest::ConvertWithLibreOffice({copy}, "pdf", work.Path(), work / "profile"), 0);
+    const char* named = std::getenv("TABULON_SCREENSHOTS");
+    const std::string folder = named != nullptr && *named != '\0' ? named : TABULON_SCREENSHOT_DIR;
+    std::filesystem::create_directories(folder);
     int status = 0;
     wordtest::RunProgram({"/usr/bin/pdftoppm", "-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile",
-                          work / "document.pdf", std::string(folder) + "/" + name},
+                          work / "document.pdf", folder + "/" + name},
                          status);
     EXPECT_EQ(status, 0);
+    const std::string out = wordtest::RunProgram(
+        {wordtest::SystemPython, TestsDir() + "/docx_fit.py", copy, work / "document.pdf"}, status);
+    EXPECT_EQ(status, 0) << out;
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
 }
 
 namespace detail {
