@@ -134,8 +134,7 @@ void TInlineShapes::AddPicture(const std::string& fileName, bool linkToFile, boo
     if (!range) RaiseWordError(TWordError::NotSupported, {"a picture without a range"});
     if (&range->Document() != FDocument.get())
         RaiseWordError(TWordError::NotEditable, {"the range belongs to another document"});
-    TImage image = ReadPictureFile(fileName);
-    range->PlacePicture(FDocument->Model().AddImage(std::move(image)));
+    range->PlacePicture(FDocument->Model().AddPictureFile(fileName));
 }
 
 const DispatchTable& TInlineShapes::Members() const {
