@@ -95,3 +95,16 @@ extern \"C\" void @anchor@() {}
   endforeach()
   target_link_libraries(${target} PRIVATE platform_classes)
 endfunction()
+
+# tabulon_modules_beside(<executable>)
+# Keeps a copy of the modules that the platform loads by name (the mail module) beside the
+# executable, where loading them looks; the copy is brought up to date at every build.
+function(tabulon_modules_beside target)
+  add_custom_target(${target}_modules ALL
+    COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_FILE_DIR:${target}>
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:platform_mapi32>
+            $<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_NAME:platform_mapi32>
+    VERBATIM)
+  add_dependencies(${target}_modules platform_mapi32)
+  add_dependencies(${target} ${target}_modules)
+endfunction()

@@ -186,13 +186,4 @@ void TTbnCustomBaseComponent::SetExportStyle(TTabulonStyle* value) { FExportStyl
 
 void TTbnCustomBaseComponent::SetSendTo(TTbnSendTo* value) { FSendTo->Assign(value); }
 
-// Not built into the library yet; each refuses clearly rather than pretend to have worked.
-int TTbnCustomBaseComponent::SendMail(const std::string&, const std::string&) {
-    throw platform::EInvalidOperation("SendMail is not available");
-}
-
-std::string TTbnCustomBaseComponent::Translate(const std::string&, bool) const {
-    throw platform::EInvalidOperation("Translate is not available");
-}
-
 }  // namespace tabulon

@@ -24,6 +24,7 @@
 
 namespace platform {
 class TCustomControl;
+class TStream;
 class TDataSet;
 class TField;
 class TFont;
@@ -343,14 +344,15 @@ public:
     void SetAbout(const std::string&) {}
     // Shows the library's About box (AboutTabulon).
     void AboutTbn();
-    // The mail sender and the hexadecimal translation of specification files are not built
-    // into the library yet: each raises EInvalidOperation "<name> is not available" and does
-    // nothing else.
-    // Will mail `fileName` as an attachment (an empty `text`), or `text` after the body without
-    // an attachment; 0 on success, else an error code.
+    // Mails `fileName` as an attachment (an empty `text`), or `text` after the body without an
+    // attachment, through the mail module "MAPI32.DLL" loaded for the moment of sending; the
+    // compose window opens with EMailOpenBeforeSend or without a recipient. Returns 0 on
+    // success, -1 when the module cannot be loaded, else the mail code; a failure is shown as
+    // "<code> Error sending mail" with soShowMessage. Nothing else of the component changes.
     int SendMail(const std::string& fileName, const std::string& text);
-    // Will give `text` as upper-case hexadecimal digit pairs (`encode`), or the characters of
-    // such pairs.
+    // With `encode`, every byte of `text` as two upper-case hexadecimal digits; otherwise the
+    // bytes of such pairs (either case), a lone last digit dropped. A pair that is no
+    // hexadecimal number raises EConvertError "'$<pair>' is not a valid integer value".
     std::string Translate(const std::string& text, bool encode) const;
 
     TQoOptions Options() const { return FOptions; }
@@ -502,6 +504,28 @@ public:
     // export goes on undisturbed.
     void Execute();
 
+    // Specification files: the settings as a text of sections and key=value lines, each
+    // ending with CR LF. SaveSpecificationToStream writes the whole text at the stream's
+    // position (stream errors pass on, the lines written until then stay);
+    // LoadSpecificationFromStream reads from the position to the end and applies the text
+    // setting by setting, with no rollback: a key is found in its first line, without regard
+    // to case; a missing or unreadable number keeps the setting (so does one outside its
+    // enumeration or range); Columns, Header, Footer and the texts are replaced as a whole.
+    // A known TableType goes through SetTableType, which gives the FileName just read the
+    // type's extension. A bad hex pair raises Translate's error, later settings unread.
+    void SaveSpecificationToStream(platform::TStream& AStream, const std::string& ASpecName);
+    void LoadSpecificationFromStream(platform::TStream& AStream);
+    // With AShowDialog the save-specification dialog lets the user edit both names first (OK
+    // takes them; any other end keeps those passed in). With both names non-empty:
+    // OnBeforeSaveSpecification (which may change the file name), the text made in full, the
+    // file created ("Cannot create file %s") and written in one write, then
+    // OnAfterSaveSpecification. Otherwise nothing happens.
+    void SaveSpecification(const std::string& ASpecName, const std::string& AFileName, bool AShowDialog);
+    // With an empty name asks for one in the open dialog. For an existing file:
+    // OnBeforeLoadSpecification (which may change the name), the file read with writers shut
+    // out ("Cannot open file %s"), then OnAfterLoadSpecification. Otherwise nothing happens.
+    void LoadSpecification(const std::string& AFileName);
+
     // The dataset behind the rows: the run's dataset engine's, else DataSet for csDataSet,
     // else the grid's dataset; null when there is none.
     platform::TDataSet* GetDS() const;
@@ -564,7 +588,8 @@ protected:
     // step; the first such error is raised again at the end.
     virtual void InternalAfterProcess();
     // What ActionAfterExport asks of the finished file; called after every run that did not
-    // fail. Nothing here yet.
+    // fail: aeOpenView opens FileName with the desktop's program for it, aeEMail mails it
+    // (SendMail); neither result is looked at.
     virtual void AfterExport();
 
     // Opens the progress window (closing an earlier one) with its caption, status text, Cancel
@@ -679,5 +704,16 @@ std::string PadRSpace(const std::string& AText, int AWidth);
 // Shows the library's About box: the application's message box with an OK button, captioned
 // "About " + GeneratorVer.
 void AboutTabulon();
+
+// Asks the user, in the modal export setup dialog, for the format (one of AFormats), the output
+// file, the character set, the field delimiter (#0 for none) and four switches; the dialog's
+// texts come from AComponent's GetLanguageString (the language table itself when it is null),
+// so that its OnGetLanguageString applies. True when the dialog closed with OK: only then are
+// the by-reference parameters written (ASelectedRecord 1 for the selected records only, else
+// 0). An empty AFormats gives False without a dialog; an error on the way, the component's
+// handler's included, passes on with nothing written and the dialog gone.
+bool SetExportParam(TTabulonBaseComponent* AComponent, std::string& AFileName, std::string& ATableName,
+                    TTableTypeExport& ATableType, TCharacterSet& ACharacterSet, char& ADelimiter, bool& AAddTitle,
+                    bool& AFixed, bool& ABlankIfZero, int& ASelectedRecord, TExportFormatTypes AFormats);
 
 }  // namespace tabulon

@@ -282,6 +282,4 @@ void TTabulonBaseComponent::InternalAfterProcess() {
     if (first) std::rethrow_exception(first);
 }
 
-void TTabulonBaseComponent::AfterExport() {}
-
 }  // namespace tabulon

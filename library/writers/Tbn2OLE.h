@@ -1,6 +1,7 @@
 // The writers that drive an office application through late-bound automation, and what they
 // share: the page set-up (margins, orientation, table width), the probes that tell whether an
-// office application is installed, and the word-processor writer TTabulonToWord. The writers
+// office application is installed, the word-processor writer TTabulonToWord and the
+// spreadsheet writer TTabulonToExcel. The writers
 // reach their application only by program id and member name (platform/ole); everything runs
 // on the user-interface thread, one automation call after another.
 #pragma once
@@ -11,6 +12,7 @@
 
 #include "library/writers/Tbn2Cell.h"
 #include "platform/classes/Persistent.h"
+#include "platform/db/FieldType.h"
 #include "platform/ole/OleVariant.h"
 
 namespace tabulon {
@@ -170,6 +172,107 @@ private:
     int FTableRowCount = 0;
     int FTableColCount = 0;
     int FFirstTabularRow = -1;  // the tabular layout's first line in this file
+};
+
+// File format of a saved workbook; each value but evExcelAuto passes its file-format code to
+// SaveAs (ExcelFileFormats), evExcelAuto passes none.
+enum class TMSExcelVersion { evExcelAuto, evExcel2, evExcel2FarEast, evExcel3, evExcel4, evExcel5, evExcel7, evExcel9597 };
+using enum TMSExcelVersion;
+PLATFORM_DECLARE_ENUM(TMSExcelVersion);
+inline constexpr int ExcelFileFormats[] = {0, 16, 27, 29, 33, 39, 39, 43};
+
+// The ExcelVersion of every new spreadsheet writer, and the value that a form file leaves out.
+extern TMSExcelVersion DefaultExcelVersion;
+// When true, the spreadsheet writer also puts the header and footer lines into the sheet's
+// page header and footer.
+extern bool DefaultExportAsRealHeaderFooter;
+
+// The spreadsheet's horizontal-alignment code of each TAlignment, indexed by its ordinal.
+inline constexpr int ExcelAlignments[] = {-4131, -4152, -4108};
+
+// The spreadsheet writer: writes the run's rows into the sheet named KeyGenerator of a new
+// workbook, one made from TemplateFile, or (soMergeData) the workbook at FileName, below what
+// that sheet holds, and saves it under FileName. A run, all in Prepare:
+//
+//   application attached or started --> workbook opened or added --> sheet found or added
+//     --> page, columns, header lines, title row --> one row per record (one call per row)
+//     --> footer lines, columns shown, fitted, frozen, protected --> saved, closed, let go
+//
+// Cancel keeps what was written and saves it. A failure leaves the workbook unsaved, restores
+// the engine, removes any temporary picture and quits an application the writer started.
+//
+// Published here: AutoFitColumns, UseCurrentInstance, ExcelVersion (stored while it differs
+// from DefaultExcelVersion), TemplateFile, PageSetup, FreezeFixed, Password (never written to a
+// form file), ActionAfterExport, FileName, AddTitle, CharacterSet, ExportStyle, Header, Footer
+// and OnGetCellParams.
+class TTabulonToExcel : public TTabulonBaseComponent {
+    PLATFORM_CLASS(TTabulonToExcel, TTabulonBaseComponent)
+public:
+    // FileName starts as the program's folder + "Tabulon.XLS"; the table type is teExcel.
+    explicit TTabulonToExcel(platform::TComponent* AOwner);
+    ~TTabulonToExcel() override;
+
+    // ".XLS".
+    std::string Extension() const override;
+    // The column's NumberFormat for a field type: "0" for the integer types, empty for dates
+    // and times, "@" (text) for every other.
+    virtual std::string GetFormat(platform::TFieldType FieldType) const;
+    // The spreadsheet's letters of 1-based column `N`: A to Z, AA to ZZ, AAA...; empty below 1.
+    static std::string ExcelColumnName(int N);
+    // Whether ExcelVersion differs from DefaultExcelVersion, so that a form file keeps it.
+    bool IsVersionStore() const { return FExcelVersion != DefaultExcelVersion; }
+
+    TMSExcelVersion ExcelVersion() const { return FExcelVersion; }
+    void SetExcelVersion(TMSExcelVersion value) { FExcelVersion = value; }
+    const std::string& TemplateFile() const { return FTemplateFile; }
+    void SetTemplateFile(const std::string& value) { FTemplateFile = value; }
+    bool AutoFitColumns() const { return FAutoFitColumns; }
+    void SetAutoFitColumns(bool value) { FAutoFitColumns = value; }
+    bool UseCurrentInstance() const { return FUseCurrentInstance; }
+    void SetUseCurrentInstance(bool value) { FUseCurrentInstance = value; }
+    TTbnPageSetup* PageSetup() const { return FPageSetup.get(); }
+    // Copies `Value` into the owned page set-up (null raises the assignment error).
+    void SetPageSetup(TTbnPageSetup* Value);
+    bool FreezeFixed() const { return FFreezeFixed; }
+    void SetFreezeFixed(bool value) { FFreezeFixed = value; }
+    const std::string& Password() const { return FPassword; }
+    void SetPassword(const std::string& value) { FPassword = value; }
+
+    // The whole run into the workbook (see above); called by Execute.
+    void Prepare() override;
+
+protected:
+    // Left and right borders of a column range, top and bottom of a row range, by the options.
+    void SetRangeBorders(const platform::OleVariant& Range, bool IsColumn) const;
+
+private:
+    struct TRun;
+    // Prepare's steps after the application: workbook, sheet, cells, saving.
+    void WriteWorkbook(TRun& run);
+    void WriteColumns(TRun& run);
+    void WriteTitleRow(TRun& run, int row);
+    void WriteRecords(TRun& run, int& row);
+    void WriteRecordCell(TRun& run, TTbnColumn* column, int columnIndex, int row, int c);
+    // Interior colour, alignment and font of cell (row, c), each set only when it differs.
+    void ApplyCellFormat(const platform::OleVariant& cell, platform::TColor color, bool colorChanged,
+                         platform::TAlignment alignment, bool alignmentChanged, const platform::TFont& font);
+    void WritePicture(TRun& run, platform::TField* field, int row, int c);
+    // A header or footer line in column 1 of `row`, after the event and the code page.
+    void WriteLine(TRun& run, const std::string& line, int row);
+    // Lets the workbook and the application go; after a failure the workbook goes unsaved and
+    // a started application is quit without asking.
+    void Release(bool failed);
+
+    TMSExcelVersion FExcelVersion = evExcelAuto;
+    std::string FTemplateFile;
+    bool FOwnsApplication = false;
+    bool FAutoFitColumns = false;
+    bool FUseCurrentInstance = false;
+    std::unique_ptr<TTbnPageSetup> FPageSetup;
+    bool FFreezeFixed = false;
+    std::string FPassword;
+    platform::OleVariant FExcelApp;
+    platform::OleVariant FWorkbook;
 };
 
 }  // namespace tabulon

@@ -132,15 +132,6 @@ TEST(TTbnCustomBaseComponent, AboutReadsEmptyAndDiscardsWhatIsSet) {
     EXPECT_FALSE(platform::IsStoredProp(c.get(), "About"));
 }
 
-TEST(TTbnCustomBaseComponent, OperationsNotBuiltYetRefuse) {
-    auto c = NewComponent();
-    using testsupport::ErrorOf;
-    testsupport::ExpectRows({
-        {"mail", ErrorOf([&] { c->SendMail("f", ""); }), "EInvalidOperation: SendMail is not available"},
-        {"translate", ErrorOf([&] { c->Translate("AB", true); }), "EInvalidOperation: Translate is not available"},
-    });
-}
-
 TEST(TTbnCustomBaseComponent, SettersCopyIntoTheOwnedObjects) {
     auto c = NewComponent();
     TTbnDataFormats* formats = c->DataFormats();

@@ -35,3 +35,21 @@ TEST(OfficeWithoutServers, AWordRunFailsWithTheUnknownProgramIdError) {
     ASSERT_EQ(boxes.Requests.size(), 1u);
     EXPECT_EQ(boxes.Requests[0].Text, "Error of data export.: Invalid class string");
 }
+
+TEST(OfficeWithoutServers, ASpreadsheetRunFailsWithTheUnknownProgramIdError) {
+    testsupport::FormatSettingsGuard formats;
+    formstest::TDialogRecorder boxes;
+    TTbnVirtualDataEngine engine(nullptr);
+    engine.SetOnCount([](platform::TObject*, int& count) { count = 1; });
+    engine.SetOnGetValue([](platform::TObject*, TTbnColumn*, platform::Variant& value) { value = "x"; });
+    TTabulonToExcel writer(nullptr);
+    writer.SetColumnSource(csDataEngine);
+    writer.SetDataEngine(&engine);
+    writer.SetAnimatedStatus(false);
+    writer.SetFileName("/nonexistent-folder/out.xls");
+    writer.GetColumns()->Add()->SetFieldName("A");
+    writer.Execute();
+    EXPECT_EQ(writer.Statistic()->Result(), erFailed);
+    ASSERT_EQ(boxes.Requests.size(), 1u);
+    EXPECT_EQ(boxes.Requests[0].Text, "Error of data export.: Invalid class string");
+}

@@ -1,0 +1,68 @@
+// The workbook's parts, one assemble function each, defined in the source named after the part.
+// The packager calls them in its fixed order; the large ones write piece by piece, as a
+// TPartGenerator.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "office/excel/WorkbookModel.h"
+#include "office/package/PartGenerator.h"
+#include "office/package/XmlSink.h"
+
+namespace office::excel {
+
+using package::TPartGenerator;
+using package::TXmlOut;
+
+namespace ns {
+inline constexpr const char* Main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+inline constexpr const char* SheetDrawing = "http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing";
+}  // namespace ns
+
+namespace contenttype {
+inline constexpr const char* Workbook = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
+inline constexpr const char* Template =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml";
+inline constexpr const char* MacroWorkbook = "application/vnd.ms-excel.sheet.macroEnabled.main+xml";
+inline constexpr const char* MacroTemplate = "application/vnd.ms-excel.template.macroEnabled.main+xml";
+inline constexpr const char* Worksheet = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
+inline constexpr const char* Styles = "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml";
+inline constexpr const char* SharedStrings =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml";
+inline constexpr const char* Drawing = "application/vnd.openxmlformats-officedocument.drawing+xml";
+}  // namespace contenttype
+
+namespace reltype {
+inline constexpr const char* Worksheet = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
+inline constexpr const char* Styles = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
+inline constexpr const char* SharedStrings =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings";
+inline constexpr const char* Drawing = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/drawing";
+}  // namespace reltype
+
+// What a worksheet part needs besides its sheet.
+struct TSheetPartContext {
+    const TWorkbookModel& Model;
+    const TSheetModel& Sheet;
+    bool Selected = false;        // the tab shown when the workbook opens
+    std::string DrawingRelId;     // "" without pictures
+};
+
+// xl/workbook.xml: the sheets in their order with their relationship ids.
+void AssembleWorkbookPart(TXmlOut& out, const TWorkbookModel& model, const std::vector<std::string>& sheetRelIds);
+// xl/styles.xml.
+void AssembleStylesPart(TXmlOut& out, const TWorkbookModel& model);
+// xl/sharedStrings.xml.
+TPartGenerator AssembleSharedStringsPart(TXmlOut& out, const TWorkbookModel& model);
+// xl/worksheets/sheetN.xml.
+TPartGenerator AssembleWorksheetPart(TXmlOut& out, const TSheetPartContext& context);
+// xl/drawings/drawingN.xml: the sheet's pictures, each anchored at its cell; `imageRelIds`
+// by image index - 1.
+void AssembleDrawingPart(TXmlOut& out, const TSheetModel& sheet, const std::vector<std::string>& imageRelIds);
+
+// Text for a cell or a shared string: characters XML cannot hold, and a literal "_xHHHH_",
+// are written in the _xHHHH_ escape that readers undo.
+void WriteCellText(TXmlOut& out, std::string_view text);
+
+}  // namespace office::excel

@@ -1,0 +1,240 @@
+// Everything a workbook holds, apart from the automation objects that reach it. Cells are kept
+// compactly: a row is a vector of 16-byte cells sorted by column, texts are indexes into the
+// workbook's shared strings, formats are indexes into its table of distinct styles. The
+// packager saves the model; the automation objects edit it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "office/package/PictureFile.h"
+
+namespace office::excel {
+
+using package::TImage;
+
+inline constexpr int MaxRows = 1048576;
+inline constexpr int MaxColumns = 16384;
+
+// Colours are the automation model's: red in the low byte, blue in the high one.
+inline constexpr std::int32_t NoColor = -1;
+inline constexpr std::int32_t White = 0xFFFFFF;
+
+struct TFontSpec {
+    std::string Name = "Calibri";
+    double Size = 11;
+    std::int32_t Color = NoColor;  // automatic
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    bool operator==(const TFontSpec&) const = default;
+};
+
+// One cell edge's line: 0 none, else the automation model's line style code.
+struct TBorderSpec {
+    std::int16_t Left = 0;
+    std::int16_t Right = 0;
+    std::int16_t Top = 0;
+    std::int16_t Bottom = 0;
+    bool operator==(const TBorderSpec&) const = default;
+};
+
+// The format of a cell, row or column: indexes into the workbook's tables of fonts, fills,
+// borders and number formats, and the horizontal alignment (the automation model's code, 1
+// for general).
+struct TStyle {
+    std::uint32_t Font = 0;
+    std::uint32_t Fill = 0;  // 0 none, else 1 + the index of a solid colour
+    std::uint32_t Border = 0;
+    std::uint32_t NumberFormat = 0;  // 0 "General"
+    std::int32_t Alignment = 1;
+    bool operator==(const TStyle&) const = default;
+};
+
+// A table of distinct values, each stored once; index 0 is the default.
+template <class T>
+class TDistinct {
+public:
+    explicit TDistinct(T first = T()) { FItems.push_back(std::move(first)); }
+    std::uint32_t Index(const T& value) {
+        for (std::size_t i = FItems.size(); i-- > 0;)
+            if (FItems[i] == value) return static_cast<std::uint32_t>(i);
+        FItems.push_back(value);
+        return static_cast<std::uint32_t>(FItems.size() - 1);
+    }
+    const T& operator[](std::uint32_t index) const { return FItems[index]; }
+    std::size_t Size() const { return FItems.size(); }
+
+private:
+    std::vector<T> FItems;
+};
+
+// The workbook's distinct styles and their parts.
+class TStyleTable {
+public:
+    TStyleTable();
+
+    const TStyle& Style(std::uint32_t index) const { return FStyles[index]; }
+    std::size_t Count() const { return FStyles.size(); }
+    std::uint32_t Add(const TStyle& style);
+
+    TDistinct<TFontSpec> Fonts;
+    TDistinct<std::int32_t> Fills{NoColor};
+    TDistinct<TBorderSpec> Borders;
+    TDistinct<std::string> NumberFormats{"General"};
+
+    // A memo of one edit applied to many cells: the edited index of each index met.
+    class TEdit {
+    public:
+        template <class F>
+        TEdit(TStyleTable& table, F change) : FTable(table), FChange(std::move(change)) {}
+        std::uint32_t operator()(std::uint32_t style);
+
+    private:
+        TStyleTable& FTable;
+        std::function<void(TStyleTable&, TStyle&)> FChange;
+        std::unordered_map<std::uint32_t, std::uint32_t> FDone;
+    };
+
+private:
+    std::vector<TStyle> FStyles;
+    std::unordered_map<std::string, std::uint32_t> FIndex;
+};
+
+// Texts stored once per workbook.
+class TStringTable {
+public:
+    std::uint32_t Add(std::string_view text);
+    const std::string& operator[](std::uint32_t index) const { return *FItems[index]; }
+    std::size_t Count() const { return FItems.size(); }
+
+private:
+    std::unordered_map<std::string, std::uint32_t> FIndex;
+    std::vector<const std::string*> FItems;
+};
+
+enum class TCellKind : std::uint8_t { Blank, Number, String, Boolean, Kept };
+
+struct TCell {
+    std::uint16_t Column = 0;  // 0-based
+    TCellKind Kind = TCellKind::Blank;
+    std::uint32_t Style = 0;
+    union {
+        double Number = 0;
+        std::uint32_t String;  // a shared string, or the index of a kept cell's markup
+        bool Boolean;
+    };
+};
+static_assert(sizeof(TCell) == 16);
+
+struct TRowData {
+    std::vector<TCell> Cells;  // sorted by column
+    float Height = -1;         // points; below 0 the default
+    bool Hidden = false;
+    bool HasStyle = false;
+    std::uint32_t Style = 0;
+};
+
+struct TColumnData {
+    double Width = -1;  // characters; below 0 the default
+    bool Hidden = false;
+    bool HasStyle = false;
+    std::uint32_t Style = 0;
+};
+
+// A picture placed with its top-left corner at a cell (0-based), at its size in pixels.
+struct TPlacedPicture {
+    int Row = 0;
+    int Column = 0;
+    std::uint32_t Image = 0;  // index into the workbook's images
+    int Width = 0;
+    int Height = 0;
+};
+
+struct TPageData {
+    double Left = 0.7 * 72;
+    double Right = 0.7 * 72;
+    double Top = 0.75 * 72;
+    double Bottom = 0.75 * 72;
+    double Header = 0.3 * 72;
+    double Footer = 0.3 * 72;
+    int Orientation = 0;  // 0 not set, 1 portrait, 2 landscape
+    std::string LeftHeader;
+    std::string LeftFooter;
+};
+
+struct TProtectionData {
+    std::string Hash;  // Base64; empty without a password
+    std::string Salt;
+    int SpinCount = 0;
+};
+
+// A 1-based rectangle of cells.
+struct TArea {
+    int Top = 1;
+    int Left = 1;
+    int Bottom = 1;
+    int Right = 1;
+};
+
+class TSheetModel {
+public:
+    std::string Name;
+    TPageData Page;
+    std::optional<TProtectionData> Protection;
+    std::vector<TPlacedPicture> Pictures;
+    int FrozenRows = 0;
+    int FrozenColumns = 0;
+    TArea Selection;
+
+    // Rows and columns by 1-based number; a row or column not yet used reads as default.
+    const TRowData* Row(int row) const;
+    TRowData& EditRow(int row);
+    const TColumnData* Column(int column) const;
+    TColumnData& EditColumn(int column);
+    int RowCount() const { return static_cast<int>(FRows.size()); }
+    int ColumnCount() const { return static_cast<int>(FColumns.size()); }
+
+    const TCell* Cell(int row, int column) const;
+    // The cell, made blank in the format it would show when it does not exist yet.
+    TCell& EditCell(int row, int column);
+    // The format a cell shows: its own, else its row's, else its column's.
+    std::uint32_t StyleAt(int row, int column) const;
+    // Removes a cell's value but keeps its format.
+    void ClearValue(int row, int column);
+
+    // The rectangle from the first to the last cell that holds a value or a format of its
+    // own; A1 alone for an empty sheet. Rows and columns formatted as a whole do not count.
+    TArea UsedArea() const;
+
+private:
+    std::vector<TRowData> FRows;
+    std::vector<TColumnData> FColumns;
+};
+
+class TWorkbookModel {
+public:
+    TWorkbookModel();
+
+    std::vector<std::unique_ptr<TSheetModel>> Sheets;
+    TStyleTable Styles;
+    TStringTable Strings;
+    bool Date1904 = false;
+
+    // A sheet named `name`, at `position` (0-based).
+    TSheetModel& InsertSheet(std::size_t position, std::string name);
+    // The 1-based index of an image with these bytes, stored once however often it is added.
+    std::uint32_t AddImage(TImage image);
+    const std::vector<TImage>& Images() const { return FImages; }
+
+private:
+    std::vector<TImage> FImages;
+};
+
+}  // namespace office::excel

@@ -1,0 +1,213 @@
+// xl/worksheets/sheetN.xml, one function per element in the schema's order. The cells are
+// written a block of rows at a time, so that a large sheet streams into the zip.
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "office/excel/CellRef.h"
+#include "office/excel/Measure.h"
+#include "office/excel/Parts.h"
+#include "office/package/Package.h"
+
+namespace office::excel {
+
+namespace {
+
+constexpr int RowsPerPiece = 512;
+
+std::string_view Number(double value, char (&buffer)[32]) {
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return std::string_view(buffer, static_cast<std::size_t>(end - buffer));
+}
+
+// The file's width of a width in characters: the padding added, in 1/256 of a character.
+double FileWidth(double characters) {
+    const double pixels = std::trunc(characters * DigitWidth + 0.5) + CellPadding;
+    return std::trunc(pixels / DigitWidth * 256) / 256;
+}
+
+void WriteDimension(TXmlOut& out, const TSheetModel& sheet) {
+    out.Raw("<dimension").Attr("ref", AreaName(sheet.UsedArea())).Raw("/>");
+}
+
+void WriteSheetViews(TXmlOut& out, const TSheetPartContext& context) {
+    const TSheetModel& sheet = context.Sheet;
+    out.Raw("<sheetViews><sheetView");
+    if (context.Selected) out.Raw(" tabSelected=\"1\"");
+    out.Raw(" workbookViewId=\"0\">");
+    const std::string active = CellName(sheet.Selection.Top, sheet.Selection.Left);
+    if (sheet.FrozenRows > 0 || sheet.FrozenColumns > 0) {
+        const std::string topLeft = CellName(sheet.FrozenRows + 1, sheet.FrozenColumns + 1);
+        const char* pane = sheet.FrozenRows > 0 && sheet.FrozenColumns > 0 ? "bottomRight"
+                           : sheet.FrozenRows > 0                          ? "bottomLeft"
+                                                                           : "topRight";
+        out.Raw("<pane");
+        if (sheet.FrozenColumns > 0) out.Attr("xSplit", sheet.FrozenColumns);
+        if (sheet.FrozenRows > 0) out.Attr("ySplit", sheet.FrozenRows);
+        out.Attr("topLeftCell", topLeft).Attr("activePane", pane).Raw(" state=\"frozen\"/>");
+        out.Raw("<selection").Attr("pane", pane).Attr("activeCell", topLeft).Attr("sqref", topLeft).Raw("/>");
+    } else if (active != "A1") {
+        out.Raw("<selection").Attr("activeCell", active).Attr("sqref", AreaName(sheet.Selection)).Raw("/>");
+    }
+    out.Raw("</sheetView></sheetViews>");
+}
+
+// Adjacent columns of the same settings make one element.
+void WriteColumns(TXmlOut& out, const TSheetModel& sheet) {
+    bool open = false;
+    char buffer[32];
+    for (int c = 1; c <= sheet.ColumnCount();) {
+        const TColumnData& data = *sheet.Column(c);
+        int last = c;
+        while (last < sheet.ColumnCount()) {
+            const TColumnData& next = *sheet.Column(last + 1);
+            if (next.Width != data.Width || next.Hidden != data.Hidden || next.HasStyle != data.HasStyle ||
+                next.Style != data.Style)
+                break;
+            ++last;
+        }
+        if (data.Width >= 0 || data.Hidden || data.HasStyle) {
+            if (!open) out.Raw("<cols>");
+            open = true;
+            out.Raw("<col").Attr("min", c).Attr("max", last);
+            out.Raw(" width=\"").Raw(Number(FileWidth(data.Width >= 0 ? data.Width : 8.43), buffer)).Raw("\"");
+            if (data.HasStyle && data.Style != 0) out.Attr("style", data.Style);
+            if (data.Hidden) out.Raw(" hidden=\"1\"");
+            if (data.Width >= 0) out.Raw(" customWidth=\"1\"");
+            out.Raw("/>");
+        }
+        c = last + 1;
+    }
+    if (open) out.Raw("</cols>");
+}
+
+void WriteCell(TXmlOut& out, const TWorkbookModel& model, const std::string& columnName, const char* rowText,
+               const TCell& cell) {
+    out.Raw("<c r=\"").Raw(columnName).Raw(rowText).Raw("\"");
+    if (cell.Style != 0) out.Attr("s", cell.Style);
+    char buffer[32];
+    switch (cell.Kind) {
+        case TCellKind::Blank:
+        case TCellKind::Kept:
+            out.Raw("/>");
+            return;
+        case TCellKind::Number:
+            out.Raw("><v>").Raw(Number(cell.Number, buffer)).Raw("</v></c>");
+            return;
+        case TCellKind::String:
+            out.Raw(" t=\"s\"><v>").Raw(Number(cell.String, buffer)).Raw("</v></c>");
+            return;
+        case TCellKind::Boolean:
+            out.Raw(cell.Number != 0 ? " t=\"b\"><v>1</v></c>" : " t=\"b\"><v>0</v></c>");
+            return;
+    }
+    (void)model;
+}
+
+void WriteRowStart(TXmlOut& out, const TRowData& row, const char* rowText) {
+    out.Raw("<row r=\"").Raw(rowText).Raw("\"");
+    if (row.HasStyle) out.Attr("s", row.Style).Raw(" customFormat=\"1\"");
+    if (row.Height >= 0) {
+        char buffer[32];
+        out.Raw(" ht=\"").Raw(Number(row.Height, buffer)).Raw("\" customHeight=\"1\"");
+    }
+    if (row.Hidden) out.Raw(" hidden=\"1\"");
+}
+
+void WriteProtection(TXmlOut& out, const TSheetModel& sheet) {
+    if (!sheet.Protection) return;
+    const TProtectionData& protection = *sheet.Protection;
+    out.Raw("<sheetProtection");
+    if (!protection.Hash.empty())
+        out.Attr("algorithmName", "SHA-512")
+            .Attr("hashValue", protection.Hash)
+            .Attr("saltValue", protection.Salt)
+            .Attr("spinCount", protection.SpinCount);
+    out.Raw(" sheet=\"1\" objects=\"1\" scenarios=\"1\"/>");
+}
+
+void WritePage(TXmlOut& out, const TSheetModel& sheet) {
+    const TPageData& page = sheet.Page;
+    char buffer[32];
+    const auto inches = [&](const char* name, double points) {
+        out.Raw(" ").Raw(name).Raw("=\"").Raw(Number(points / 72, buffer)).Raw("\"");
+    };
+    out.Raw("<pageMargins");
+    inches("left", page.Left);
+    inches("right", page.Right);
+    inches("top", page.Top);
+    inches("bottom", page.Bottom);
+    inches("header", page.Header);
+    inches("footer", page.Footer);
+    out.Raw("/>");
+    if (page.Orientation != 0) out.Raw("<pageSetup").Attr("orientation", page.Orientation == 2 ? "landscape" : "portrait").Raw("/>");
+}
+
+// A text for the left section of a page header or footer: "&" is doubled so that it is no
+// code; line ends become the line feed the header takes.
+std::string HeaderSection(std::string_view text) {
+    std::string section = "&L";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '&')
+            section += "&&";
+        else if (c == '\r')
+            section += i + 1 < text.size() && text[i + 1] == '\n' ? "" : "\n";
+        else if (static_cast<unsigned char>(c) >= 0x20 || c == '\n' || c == '\t')
+            section += c;
+    }
+    while (section.size() > 2 && section.back() == '\n') section.pop_back();
+    return section;
+}
+
+void WriteHeaderFooter(TXmlOut& out, const TSheetModel& sheet) {
+    const TPageData& page = sheet.Page;
+    if (page.LeftHeader.empty() && page.LeftFooter.empty()) return;
+    out.Raw("<headerFooter>");
+    if (!page.LeftHeader.empty()) out.Raw("<oddHeader>").Text(HeaderSection(page.LeftHeader)).Raw("</oddHeader>");
+    if (!page.LeftFooter.empty()) out.Raw("<oddFooter>").Text(HeaderSection(page.LeftFooter)).Raw("</oddFooter>");
+    out.Raw("</headerFooter>");
+}
+
+}  // namespace
+
+TPartGenerator AssembleWorksheetPart(TXmlOut& out, const TSheetPartContext& context) {
+    const TSheetModel& sheet = context.Sheet;
+    out.Declaration();
+    out.Raw("<worksheet").Attr("xmlns", ns::Main).Attr("xmlns:r", package::ns::Rels).Raw(">");
+    WriteDimension(out, sheet);
+    WriteSheetViews(out, context);
+    out.Raw("<sheetFormatPr defaultRowHeight=\"15\"/>");
+    WriteColumns(out, sheet);
+    out.Raw("<sheetData>");
+    // Column letters are made once per column met.
+    std::vector<std::string> columnNames;
+    for (int r = 1; r <= sheet.RowCount(); ++r) {
+        const TRowData& row = *sheet.Row(r);
+        if (row.Cells.empty() && !row.HasStyle && row.Height < 0 && !row.Hidden) continue;
+        char rowText[16];
+        std::snprintf(rowText, sizeof rowText, "%d", r);
+        WriteRowStart(out, row, rowText);
+        if (row.Cells.empty()) {
+            out.Raw("/>");
+        } else {
+            out.Raw(">");
+            for (const TCell& cell : row.Cells) {
+                if (cell.Column >= columnNames.size()) columnNames.resize(cell.Column + 1u);
+                std::string& name = columnNames[cell.Column];
+                if (name.empty()) name = ColumnName(cell.Column + 1);
+                WriteCell(out, context.Model, name, rowText, cell);
+            }
+            out.Raw("</row>");
+        }
+        if (r % RowsPerPiece == 0) co_yield 0;
+    }
+    out.Raw("</sheetData>");
+    WriteProtection(out, sheet);
+    WritePage(out, sheet);
+    WriteHeaderFooter(out, sheet);
+    if (!context.DrawingRelId.empty()) out.Raw("<drawing").Attr("r:id", context.DrawingRelId).Raw("/>");
+    out.Raw("</worksheet>");
+}
+
+}  // namespace office::excel
