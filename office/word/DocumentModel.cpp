@@ -8,19 +8,20 @@ namespace office::word {
 
 std::uint32_t TDocumentModel::AddImage(TImage image) {
     for (std::size_t i = 0; i < FImages.size(); ++i)
-        if (FImages[i].Extension == image.Extension && FImages[i].Data == image.Data)
+        if (FImages[i].Extension == image.Extension && FImages[i].Width == image.Width &&
+            FImages[i].Height == image.Height && FImages[i].Data == image.Data)
             return static_cast<std::uint32_t>(i + 1);
     FImages.push_back(std::move(image));
     return static_cast<std::uint32_t>(FImages.size());
 }
 
-std::uint32_t TDocumentModel::AddPictureFile(const std::string& fileName) {
+TImage TDocumentModel::ReadPictureFile(const std::string& fileName) {
     std::string bytes = ReadPictureBytes(fileName);
     const std::size_t hash = std::hash<std::string_view>()(bytes);
     const auto [first, last] = FSources.equal_range(hash);
     for (auto it = first; it != last; ++it)
         if (it->second.Bytes == bytes) return it->second.Image;
-    const std::uint32_t image = AddImage(ReadPicture(bytes, fileName));
+    TImage image = ReadPicture(bytes, fileName);
     FSources.emplace(hash, TSourcePicture{std::move(bytes), image});
     return image;
 }

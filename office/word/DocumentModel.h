@@ -50,12 +50,13 @@ public:
     std::unique_ptr<TLoadedPackage> Loaded;  // null for a new document
     std::uint32_t DrawingIds = 0;            // drawing ids an opened document uses already
 
-    // The 1-based index of an image with these bytes, stored once however often it is added.
+    // The 1-based index of an image with these bytes and this shown size, stored once however
+    // often it is added.
     std::uint32_t AddImage(TImage image);
-    // The same for the picture file `fileName`: a file whose bytes were added before is
-    // recognised before it is decoded, so each distinct picture is converted once. Raises
+    // The picture in the file `fileName` as it is stored: a file whose bytes were read before
+    // is recognised before it is decoded, so each distinct picture is converted once. Raises
     // the bad-picture error.
-    std::uint32_t AddPictureFile(const std::string& fileName);
+    TImage ReadPictureFile(const std::string& fileName);
     const std::vector<TImage>& Images() const { return FImages; }
 
     // The index of a font name for TRunProps::Font (names compare exactly).
@@ -70,7 +71,7 @@ private:
     // A picture file's bytes and the image they gave, found by a hash of the bytes.
     struct TSourcePicture {
         std::string Bytes;
-        std::uint32_t Image;
+        TImage Image;
     };
 
     std::vector<TImage> FImages;
