@@ -63,6 +63,7 @@ TEST(PictureFileTest, PicturesAreRecognisedByTheirBytesAndStoredWithoutDeflate) 
     EXPECT_NE(methods.find("word/media/image1.png 0\n"), std::string::npos) << methods;
     EXPECT_NE(methods.find("word/media/image2.png 0\n"), std::string::npos) << methods;
     EXPECT_EQ(methods.find("image3"), std::string::npos) << methods;
+}
 
 // A picture wider than its cell's room (the column less both cell margins) is shown at that
 // width with its aspect kept; one that fits, or one outside a table, keeps its own size.
