@@ -165,6 +165,7 @@ private:
     platform::OleVariant FDocument;
     platform::OleVariant FTable;
     std::string FDocFileName;
+    bool FReplacesFile = false;  // a file stood at FDocFileName and is not appended to
     std::vector<std::optional<double>> FColumnWidths;
     int FAnnouncedRows = 0;
     int FAnnouncedCols = 0;
