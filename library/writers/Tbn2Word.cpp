@@ -355,7 +355,15 @@ void TTabulonToWord::WriteData(platform::TField* Field, TCellType CellType, int 
                          CellType == ctGraphic;
     const OleVariant cell = FTable.Call("Cell", {row, col});
     if (picture) {
-        WritePicture(Field, Text, cell);
+        try {
+            WritePicture(Field, Text, cell);
+        } catch (platform::EInvalidGraphic& error) {
+            // Say which picture: the field's, or the cell's of a callback.
+            error.SetMessage((Field != nullptr ? "Field " + Field->FieldName()
+                                               : "Row " + std::to_string(row) + ", column " + std::to_string(col)) +
+                             ": " + error.Message());
+            throw;
+        }
         return;
     }
     const OleVariant range = cell.Get("Range");

@@ -492,7 +492,7 @@ TEST_F(WordWriter, APictureThatIsNoBitmapFailsTheRunAndKeepsWhatWasWritten) {
     Writer->GetFooter()->Add("footer line");
     Writer->Execute();
     EXPECT_EQ(Writer->Statistic()->Result(), erFailed);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error of data export.: Bitmap image is not valid"});
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error of data export.: Row 2, column 2: Bitmap image is not valid"});
     const TLines dump = Dump(Writer->FileName());
     const TLines cells = Only(dump, "C|");
     ASSERT_EQ(cells.size(), 4u);
