@@ -42,6 +42,7 @@ std::uint32_t TStyleTable::TEdit::operator()(std::uint32_t style) {
 }
 
 std::uint32_t TStringTable::Add(std::string_view text) {
+    if (const auto found = FIndex.find(text); found != FIndex.end()) return found->second;
     const auto [at, added] = FIndex.emplace(std::string(text), static_cast<std::uint32_t>(FItems.size()));
     if (added) FItems.push_back(&at->first);
     return at->second;

@@ -121,7 +121,12 @@ public:
     std::size_t Count() const { return FItems.size(); }
 
 private:
-    std::unordered_map<std::string, std::uint32_t> FIndex;
+    // Looked up by view, so that a text already stored costs no copy.
+    struct THash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    std::unordered_map<std::string, std::uint32_t, THash, std::equal_to<>> FIndex;
     std::vector<const std::string*> FItems;
 };
 
