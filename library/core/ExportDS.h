@@ -700,4 +700,15 @@ std::string PadRSpace(const std::string& AText, int AWidth);
 // "About " + GeneratorVer.
 void AboutTabulon();
 
+// Asks the user, in the modal export setup dialog, for the format (one of AFormats), the output
+// file, the character set, the field delimiter (#0 for none) and four switches; the dialog's
+// texts come from AComponent's GetLanguageString (the language table itself when it is null),
+// so that its OnGetLanguageString applies. True when the dialog closed with OK: only then are
+// the by-reference parameters written (ASelectedRecord 1 for the selected records only, else
+// 0). An empty AFormats gives False without a dialog; an error on the way, the component's
+// handler's included, passes on with nothing written and the dialog gone.
+bool SetExportParam(TTabulonBaseComponent* AComponent, std::string& AFileName, std::string& ATableName,
+                    TTableTypeExport& ATableType, TCharacterSet& ACharacterSet, char& ADelimiter, bool& AAddTitle,
+                    bool& AFixed, bool& ABlankIfZero, int& ASelectedRecord, TExportFormatTypes AFormats);
+
 }  // namespace tabulon

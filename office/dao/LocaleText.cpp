@@ -355,7 +355,9 @@ bool ParseDateTime(std::string_view text, const platform::TFormatSettings& setti
     TTokens tokens;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= s.size(); ++i) {
-        const bool split = i == s.size() || IsBlank(s[i]) || s[i] == ',' ||
+        // A comma splits only before a blank ("Dec 16, 2026"), so "59,5" stays a decimal second.
+        const bool comma = i < s.size() && s[i] == ',' && (i + 1 == s.size() || IsBlank(s[i + 1]));
+        const bool split = i == s.size() || IsBlank(s[i]) || comma ||
                            (s[i] == 'T' && i > 0 && i + 1 < s.size() && IsDigit(s[i - 1]) && IsDigit(s[i + 1]));
         if (!split) continue;
         if (i > start && !tokens.Add(s.substr(start, i - start))) return false;

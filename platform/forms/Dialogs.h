@@ -33,7 +33,7 @@ TModalResult MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButt
 class TCustomForm;
 class TOpenDialog;
 
-enum class TDialogKind { dkMessage, dkModalForm, dkOpenFile, dkSaveFile };
+enum class TDialogKind { dkMessage, dkModalForm, dkOpenFile, dkSaveFile, dkInputQuery };
 using enum TDialogKind;
 
 // What a box or modal form shows, as the responder sees it.
@@ -49,6 +49,9 @@ struct TDialogRequest {
     // list the responder fills with the chosen names, in order, before it answers mrOk.
     TOpenDialog* FileDialog = nullptr;
     std::vector<std::string>* FileNames = nullptr;
+    // An input box (InputQuery): its prompt is in Text and the value it edits here; a
+    // responder that answers mrOk may change the value first, any other answer cancels.
+    std::string* Value = nullptr;
 };
 
 // Answers a box, modal form or file dialog with a modal result; mrNone lets it be shown as

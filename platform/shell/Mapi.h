@@ -57,7 +57,6 @@ inline constexpr FLAGS MAPI_DIALOG = 0x8;
 inline constexpr ULONG SUCCESS_SUCCESS = 0;
 inline constexpr ULONG MAPI_USER_ABORT = 1;
 inline constexpr ULONG MAPI_E_FAILURE = 2;
-inline constexpr ULONG MAPI_E_LOGIN_FAILURE = 3;
 inline constexpr ULONG MAPI_E_INSUFFICIENT_MEMORY = 5;
 inline constexpr ULONG MAPI_E_ACCESS_DENIED = 6;
 inline constexpr ULONG MAPI_E_ATTACHMENT_NOT_FOUND = 11;

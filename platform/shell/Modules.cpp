@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <system_error>
 

@@ -10,7 +10,6 @@ using HWND = std::uintptr_t;
 // What ShellExecuteA answers: above 32 when the program was started, else an error number.
 using HINSTANCE = std::intptr_t;
 
-inline constexpr int SW_HIDE = 0;
 inline constexpr int SW_SHOWNORMAL = 1;
 
 inline constexpr HINSTANCE SE_ERR_FNF = 2;           // the file does not exist

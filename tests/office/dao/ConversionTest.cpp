@@ -76,6 +76,7 @@ TEST(ConversionTest, AssignedValuesConvertByTheLocaleWithDaosErrors) {
         {"US date", "Dat", "12/31/1999", "'1999-12-31', 'text'"},
         {"US date and time", "Dat", "2/29/2024 11:05:09 PM", "'2024-02-29 23:05:09', 'text'"},
         {"German date and time", "Dat", "31.12.1999 23:59:59", "'1999-12-31 23:59:59', 'text'", true},
+        {"German decimal second", "Dat", "31.12.1999 23:59:59,5", "'1999-12-31 23:59:59.500', 'text'", true},
         {"German month name", "Dat", "1. M\xc3\xa4r 2021", "'2021-03-01', 'text'", true},
         {"ISO date", "Dat", "2026-12-16T08:05:00", "'2026-12-16 08:05:00', 'text'"},
         {"month name", "Dat", "Dec 16, 2026", "'2026-12-16', 'text'"},

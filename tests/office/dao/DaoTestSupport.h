@@ -1,19 +1,12 @@
-// Helpers of the database engine's tests: a scratch folder per test, the server registered for
-// one test, the engine's error as one line, and the independent reader (Python's sqlite3 under
-// Debian's own interpreter).
+// Helpers of the database engine's tests: the server registered for one test, the engine's
+// error as one line, a table defined the way the writer defines one, and the independent reader
+// (Python's sqlite3 under Debian's own interpreter); scratch folders and programs run without a
+// shell come from the office stand-ins' helpers.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,73 +14,19 @@
 #include "platform/ole/OleError.h"
 #include "platform/ole/OleRegistry.h"
 #include "platform/ole/OleVariant.h"
+#include "tests/office/package/PackageTestSupport.h"
 
 namespace daotest {
 
 using platform::OleVariant;
 
-// Debian's own interpreter, which has the sqlite3 module; never the one first on PATH.
-inline constexpr const char* SystemPython = "/usr/bin/python3";
+using packagetest::ReadFile;
+using packagetest::RunProgram;
+using packagetest::SystemPython;
+using packagetest::TScratch;
+using packagetest::WriteFile;
 
 inline std::string SourceDir() { return TABULON_DAO_TEST_DIR; }
-
-// A fresh folder under TMPDIR for one test, removed with everything in it afterwards.
-class TScratch {
-public:
-    TScratch() {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/tabulon-dao-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        FPath = pattern;
-    }
-    ~TScratch() {
-        std::error_code ignored;
-        std::filesystem::remove_all(FPath, ignored);
-    }
-    TScratch(const TScratch&) = delete;
-    TScratch& operator=(const TScratch&) = delete;
-
-    std::string operator/(const std::string& name) const { return FPath + "/" + name; }
-
-private:
-    std::string FPath;
-};
-
-inline std::string ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-inline void WriteFile(const std::string& name, const std::string& data) {
-    std::ofstream out(name, std::ios::binary);
-    out.write(data.data(), static_cast<std::streamsize>(data.size()));
-}
-
-// Runs `argv` (no shell) with its standard output captured; the exit status goes to `status`.
-inline std::string RunProgram(const std::vector<std::string>& argv, int& status) {
-    int pipefd[2];
-    if (::pipe(pipefd) != 0) throw std::runtime_error("pipe failed");
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(pipefd[1], 1);
-        ::close(pipefd[0]);
-        ::close(pipefd[1]);
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execv(args[0], args.data());
-        ::_exit(127);
-    }
-    ::close(pipefd[1]);
-    std::string out;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipefd[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
-    ::close(pipefd[0]);
-    int raw = 0;
-    ::waitpid(child, &raw, 0);
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return out;
-}
 
 // The rows of `query` on `db` as Python's sqlite3 module reads them, one repr per line.
 inline std::string Query(const std::string& db, const std::string& query) {

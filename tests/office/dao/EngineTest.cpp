@@ -10,6 +10,7 @@
 #include "platform/ole/RunningObjects.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/office/dao/DaoTestSupport.h"
+#include "tests/support/Expect.h"
 
 using namespace daotest;
 using platform::Variant;
@@ -138,4 +139,38 @@ TEST(EngineTest, ReopenedTablesKeepTheirDefinitionsAndSystemTablesAreFlagged) {
                           "ORDER BY Ordinal"),
               "('Id', 4, 4, 17, 1)\n('Label', 10, 30, 2, 1)\n");
     db.Call("Close");
+}
+
+TEST(EngineTest, ValuesOfTheNewRecordReadBackInTheirFieldsTypes) {
+    TScratch scratch;
+    TServer server;
+    const OleVariant db = NewEngine().Call("CreateDatabase", {scratch / "values.mdb", LocaleText, 0});
+    DefineTable(db, "V", {{"Id", 4, 0, false, 17}, {"Flag", 1}, {"Price", 5}, {"When", 8}, {"Key", 9, 3}, {"Name", 10}});
+    const OleVariant rs = db.Call("OpenRecordset", {"V", 1, 0, 2});
+    const OleVariant fields = rs.Get("Fields");
+    const auto describe = [&](const char* name) {
+        const Variant v = fields.Get("Item", {name}).Get("Value");
+        return std::to_string(platform::VarType(v)) + ":" + (platform::VarIsArray(v) ? "array" : platform::VarToStr(v));
+    };
+    for (int round = 1; round <= 2; ++round) {
+        rs.Call("AddNew");
+        EXPECT_EQ(describe("Id"), "3:" + std::to_string(round)) << "the next number at AddNew";
+        EXPECT_EQ(describe("Name"), "1:") << "Null until assigned";
+        fields.Get("Item", {"Flag"}).Put("Value", "yes");
+        fields.Get("Item", {"Price"}).Put("Value", "1.5");
+        fields.Get("Item", {"When"}).Put("Value", "2/3/2024");
+        fields.Get("Item", {"Key"}).Put("Value", Bytes("abc"));
+        fields.Get("Item", {"Name"}).Put("Value", "Ann");
+        testsupport::ExpectRows({
+            {"boolean", describe("Flag"), "11:True"},
+            {"currency", describe("Price"), "6:1.5"},
+            {"date", describe("When"), "7:2/3/2024"},
+            {"binary", describe("Key"), "8209:array"},
+            {"text", describe("Name"), "256:Ann"},
+        });
+        rs.Call("Update");
+    }
+    rs.Call("Close");
+    db.Call("Close");
+    EXPECT_EQ(Query(scratch / "values.mdb", "SELECT Id, Key FROM V"), "(1, b'abc')\n(2, b'abc')\n");
 }

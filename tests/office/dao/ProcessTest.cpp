@@ -144,3 +144,25 @@ TEST(ProcessTest, SecondWriterGetsTheLockedErrorAndNothingIsCorrupted) {
     EXPECT_EQ(Query(file, "SELECT N FROM T"), "(1,)\n(2,)\n(3,)\n");
     EXPECT_EQ(Query(file, "PRAGMA integrity_check"), "('ok',)\n");
 }
+
+TEST(ProcessTest, StoredRecordsAreCommittedWhileTheRecordSetStaysOpen) {
+    TScratch scratch;
+    TServer server;
+    const std::string file = scratch / "batches.mdb";
+    const OleVariant db = NewEngine().Call("CreateDatabase", {file, LocaleText, 0});
+    DefineTable(db, "T", {{"N", 4}});
+    const OleVariant rs = db.Call("OpenRecordset", {"T", 1, 0, 2});
+    const auto store = [&](int n) {
+        rs.Call("AddNew");
+        rs.Get("Fields", {0}).Put("Value", n);
+        rs.Call("Update");
+    };
+    store(1);
+    // Once the batch is older than its time, the next Update commits it: another reader sees
+    // both records although the record set is still open.
+    ::usleep(150 * 1000);
+    store(2);
+    EXPECT_EQ(Query(file, "SELECT N FROM T"), "(1,)\n(2,)\n");
+    rs.Call("Close");
+    db.Call("Close");
+}
