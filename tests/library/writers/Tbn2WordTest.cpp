@@ -334,6 +334,11 @@ TEST_F(WordWriter, ARequestedTableWidthIsNeverExceeded) {
 
 // Attached to a running word processor it is neither quit nor shown, and screen updating is
 // on again; without one, the writer starts its own and quits it.
+// A process that registers the word processor's server has it installed.
+TEST_F(WordWriter, TheProbeFindsTheRegisteredWordProcessor) {
+    EXPECT_TRUE(MSWordIsInstalled());
+}
+
 TEST_F(WordWriter, UseCurrentInstanceAttachesToARunningWordProcessorOrStartsOne) {
     TwoColumns(1);
     Writer->SetUseCurrentInstance(true);
