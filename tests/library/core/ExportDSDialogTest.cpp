@@ -554,3 +554,31 @@ TEST_F(SetupDialog, ShowsEveryControlWithTheBrowseGlyph) {
         return mrCancel;
     });
 }
+
+TEST_F(SetupDialog, ShownForRealEscCancelsAndAClickOnOkConfirms) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TfrmExportDlg&)> Person;  // run from the dialog's modal loop
+        bool Result;
+    };
+    const TCase cases[] = {
+        {"Esc", [](TfrmExportDlg& d) { formstest::PostKey(&d, Qt::Key_Escape); }, false},
+        {"a click on OK", [](TfrmExportDlg& d) { formstest::PostClick(d.btnOk); }, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TParams p{InDir("{d}/shown.txt"), "", teHTML};
+        const TDialogResponder previous = SetDialogResponder([&](const TDialogRequest& request) {
+            if (request.Kind != dkModalForm) return Boxes.Respond(request);
+            auto* dialog = dynamic_cast<TfrmExportDlg*>(request.Form);
+            formstest::Later([dialog, &c] { c.Person(*dialog); });
+            return mrNone;  // shown for real
+        });
+        const bool result = SetExportParam(&Component, p.FileName, p.TableName, p.TableType, p.CharacterSet,
+                                           p.Delimiter, p.AddTitle, p.Fixed, p.BlankIfZero, p.SelectedRecord, AllFormats);
+        SetDialogResponder(previous);
+        EXPECT_EQ(result, c.Result);
+        EXPECT_EQ(p.FileName, InDir(c.Result ? "{d}/shown.HTM" : "{d}/shown.txt"));
+    }
+    EXPECT_EQ(TfrmExportDlgCount(), 0);
+}

@@ -4,7 +4,6 @@
 // leaves (no save, the application quit, the engine restored, no temporary picture).
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,7 +15,8 @@
 #include "platform/ole/RunningObjects.h"
 #include "platform/rtl/Exception.h"
 #include "tests/library/writers/ExcelRecorder.h"
-#include "tests/office/word/WordTestSupport.h"
+#include "tests/library/writers/TempFolder.h"
+#include "tests/office/package/PackageTestSupport.h"
 #include "tests/platform/forms/FormsTestSupport.h"
 #include "tests/support/FormatSettingsGuard.h"
 
@@ -25,31 +25,6 @@ using platform::Variant;
 using TLines = std::vector<std::string>;
 
 namespace {
-
-// The temporary folder of the process pointed at one of the test's own while it lives.
-class TTempDir {
-public:
-    explicit TTempDir(const std::string& dir) : FDir(dir) {
-        if (const char* old = std::getenv("TMPDIR")) FOld = old;
-        std::filesystem::create_directories(dir);
-        ::setenv("TMPDIR", dir.c_str(), 1);
-    }
-    ~TTempDir() {
-        if (FOld.empty()) ::unsetenv("TMPDIR");
-        else ::setenv("TMPDIR", FOld.c_str(), 1);
-    }
-    // The temporary picture files in the folder.
-    int Files() const {
-        int count = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(FDir))
-            if (entry.path().filename().string().rfind("TBN", 0) == 0) ++count;
-        return count;
-    }
-
-private:
-    std::string FDir;
-    std::string FOld;
-};
 
 // An engine whose controls and position the test can watch.
 class TWatchedEngine : public TTbnVirtualDataEngine {
@@ -65,8 +40,8 @@ public:
 
 struct ExcelCalls : testing::Test {
     exceltest::TRecordingServer Server;
-    wordtest::TScratch Scratch;
-    TTempDir Temp{Scratch / "tmp"};
+    packagetest::TScratch Scratch;
+    writertest::TTempFolder Temp{Scratch / "tmp"};
     testsupport::FormatSettingsGuard Formats;
     formstest::TDialogRecorder Boxes;
     std::unique_ptr<TWatchedEngine> Engine = std::make_unique<TWatchedEngine>(nullptr);
@@ -171,7 +146,7 @@ TEST_F(ExcelCalls, MergingWritesBelowTheUsedRowsOfTheSheetNamedExactlyLikeTheRun
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.SheetName);
         Server.Log->Lines.clear();
-        wordtest::WriteFile(Writer->FileName(), "a workbook");
+        packagetest::WriteFile(Writer->FileName(), "a workbook");
         const std::string book = "App.WorkBooks.Open(" + Writer->FileName() + ")";
         Server.Log->Aliases[book] = "Book";
         Server.Log->Answers["Book.Sheets.Count"] = 2;
@@ -355,7 +330,7 @@ TEST_F(ExcelCalls, AGraphicFieldsPictureGoesToItsCellThroughATemporaryFile) {
     ds->FieldDefs().Add("NAME", platform::ftString, 10);
     ds->FieldDefs().Add("BMP", platform::ftGraphic, 0);
     ds->CreateDataSet();
-    ds->AppendRecord({std::string("Angel"), wordtest::Bmp(4, 6, 1)});
+    ds->AppendRecord({std::string("Angel"), packagetest::Bmp(4, 6, 1)});
     ds->First();
     Writer->SetColumnSource(csDataSet);
     Writer->SetDataSet(ds.get());

@@ -1,4 +1,5 @@
-// The Word writer's default settings as a specification text, line by line.
+// The writers and specification texts: the Word writer's default settings line by line, and
+// a stored table type loaded into the Excel writer.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,4 +35,24 @@ TEST(WordWriterSpecification, DefaultSettingsSavedAsOrders) {
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + static_cast<long>(expected.size())), expected);
     EXPECT_EQ(lines.back(), "UseRegionalSettings=0");
     EXPECT_EQ(writer.FileName().substr(writer.FileName().size() - 4), ".DOC");
+}
+
+TEST(ExcelWriterSpecification, StoredTableTypeGivesTheFileNameJustReadItsExtension) {
+    struct Case {
+        const char* TableType;
+        const char* FileName;
+    };
+    const std::vector<Case> cases = {
+        {"Excel", "C:\\x\\b.XLS"},
+        {"excel", "C:\\x\\b.XLS"},
+        {"Foo", "C:\\x\\b.doc"},
+    };
+    for (const Case& c : cases) {
+        TTabulonToExcel writer(nullptr);
+        writer.SetTableType(teHTML);
+        platform::TStringStream stream(std::string("SourceFileName=C:\\x\\b.doc\r\nTableType=") + c.TableType + "\r\n");
+        writer.LoadSpecificationFromStream(stream);
+        EXPECT_EQ(writer.FileName(), c.FileName) << c.TableType;
+        EXPECT_EQ(writer.TableType(), std::string(c.TableType) == "Foo" ? teHTML : teExcel) << c.TableType;
+    }
 }

@@ -1,0 +1,363 @@
+// The spreadsheet writer end to end: whole export runs through Execute over a virtual engine,
+// a dataset and a grid into workbooks of the spreadsheet stand-in, read back by openpyxl (a
+// copy named .xlsx) and converted by LibreOffice: cells and their types, column formats,
+// borders, colours and fonts, pictures, merging into workbooks made by openpyxl, templates,
+// and what cancel and failures leave.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "library/core/ExportDS.h"
+#include "library/engines/TbnEngine.h"
+#include "library/writers/Tbn2OLE.h"
+#include "office/excel/ExcelServer.h"
+#include "platform/db/ClientDataSet.h"
+#include "platform/db/DataSource.h"
+#include "platform/forms/DBGrids.h"
+#include "platform/ole/RunningObjects.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/FormatSettings.h"
+#include "tests/library/writers/TempFolder.h"
+#include "tests/office/package/PackageTestSupport.h"
+#include "tests/platform/forms/FormsTestSupport.h"
+#include "tests/support/FormatSettingsGuard.h"
+
+using namespace tabulon;
+using platform::Variant;
+using TLines = std::vector<std::string>;
+
+namespace {
+
+std::string ScriptDir() { return TABULON_WRITERS_TEST_DIR; }
+
+TLines SplitLines(const std::string& text) {
+    TLines lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+bool SpreadsheetIsRunning() {
+    std::shared_ptr<platform::IDispatch> object;
+    return platform::GetActiveObject(office::excel::ApplicationClassId(), object) == platform::S_OK;
+}
+
+class TServer {
+public:
+    TServer() { office::excel::RegisterServer(); }
+    ~TServer() { office::excel::UnregisterServer(); }
+};
+
+struct ExcelRun : testing::Test {
+    TServer Server;
+    packagetest::TScratch Scratch;
+    writertest::TTempFolder Temp{Scratch / "tmp"};
+    testsupport::FormatSettingsGuard Formats;
+    formstest::TDialogRecorder Boxes;
+    std::unique_ptr<TTbnVirtualDataEngine> Engine = std::make_unique<TTbnVirtualDataEngine>(nullptr);
+    std::unique_ptr<TTabulonToExcel> Writer = std::make_unique<TTabulonToExcel>(nullptr);
+    std::vector<std::vector<Variant>> Rows;
+    int Row = 0;
+    int Copies = 0;
+
+    ExcelRun() {
+        Engine->SetOnCount([this](platform::TObject*, int& count) { count = static_cast<int>(Rows.size()); });
+        Engine->SetOnFirst([this](platform::TObject*) { Row = 0; });
+        Engine->SetOnNext([this](platform::TObject*, bool&) { ++Row; });
+        Engine->SetOnGetValue([this](platform::TObject*, TTbnColumn* column, Variant& value) {
+            value = Rows.at(static_cast<std::size_t>(Row)).at(static_cast<std::size_t>(column->Index()));
+        });
+        Writer->SetColumnSource(csDataEngine);
+        Writer->SetDataEngine(Engine.get());
+        Writer->SetAnimatedStatus(false);
+        Writer->SetKeyGenerator("Data");
+        Writer->SetFileName(Scratch / "out.xls");
+    }
+
+    TTbnColumn* AddColumn(const std::string& name, int width = 10, TCellType type = ctString) {
+        TTbnColumn* column = Writer->GetColumns()->Add();
+        column->SetFieldName(name);
+        column->Title()->SetCaption(name + " title");
+        column->SetWidth(width);
+        column->SetDataType(type);
+        return column;
+    }
+    void TwoColumns(int count) {
+        AddColumn("A");
+        AddColumn("B");
+        for (int i = 1; i <= count; ++i) Rows.push_back({"a" + std::to_string(i), "b" + std::to_string(i)});
+    }
+
+    // What openpyxl reads from `file`, through a copy named .xlsx (see xlsx_dump.py).
+    TLines Dump(const std::string& file) {
+        const std::string copy = Scratch / ("read" + std::to_string(++Copies) + ".xlsx");
+        std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
+        int status = 0;
+        const std::string out =
+            packagetest::RunProgram({packagetest::SystemPython, ScriptDir() + "/xlsx_dump.py", copy}, status);
+        EXPECT_EQ(status, 0) << "openpyxl could not read " << file << "\n" << out;
+        return SplitLines(out);
+    }
+    static TLines Only(const TLines& dump, const std::string& prefix) {
+        TLines out;
+        for (const std::string& line : dump)
+            if (line.rfind(prefix, 0) == 0) out.push_back(line);
+        return out;
+    }
+    // The line of cell `cell` of sheet `sheet`, empty when openpyxl found no value there.
+    static std::string Cell(const TLines& dump, const std::string& cell, const std::string& sheet = "Data") {
+        const TLines found = Only(dump, "C|" + sheet + "|" + cell + "|");
+        return found.empty() ? std::string() : found[0];
+    }
+    // Type and value of a cell: "s|text", "n|12", "d|2026-03-15T00:00:00".
+    static std::string Value(const TLines& dump, const std::string& cell, const std::string& sheet = "Data") {
+        const std::string line = Cell(dump, cell, sheet);
+        if (line.empty()) return {};
+        const std::size_t start = ("C|" + sheet + "|" + cell + "|").size();
+        const std::size_t second = line.find('|', line.find('|', start) + 1);
+        return line.substr(start, second - start);
+    }
+    static std::string Field(const std::string& line, int index) {
+        std::size_t start = 0;
+        for (int i = 0; i < index; ++i) start = line.find('|', start) + 1;
+        return line.substr(start, line.find('|', start) - start);
+    }
+    void MakeWorkbook(const std::string& kind, const std::string& file) {
+        int status = 0;
+        packagetest::RunProgram({packagetest::SystemPython, ScriptDir() + "/make_xlsx.py", kind, file}, status);
+        ASSERT_EQ(status, 0);
+    }
+    std::vector<std::string> BoxTexts() const {
+        std::vector<std::string> texts;
+        for (const platform::TDialogRequest& r : Boxes.Requests) texts.push_back(r.Text);
+        return texts;
+    }
+};
+
+}  // namespace
+
+// One run with everything a sheet can be given, read back by openpyxl and converted by
+// LibreOffice: header lines, field names as titles, integers as numbers under "0", decimals as
+// text under "@", dates as dates, widths, alignment, borders, footer lines right after the
+// records, a column of width 0 shown again, the frozen first row, protection, margins,
+// orientation and the page header and footer.
+TEST_F(ExcelRun, AVirtualRunGivesASheetThatOpenpyxlAndLibreOfficeRead) {
+    AddColumn("Name", 80)->SetAlignment(platform::taCenter);
+    AddColumn("Count", 10, ctInteger)->SetAlignment(platform::taRightJustify);
+    AddColumn("Price", 10, ctDouble);
+    AddColumn("Day", 12, ctDate);
+    AddColumn("Spare", 0);
+    Writer->GetHeader()->SetText("First header\nSecond header");
+    Writer->GetFooter()->SetText("First footer\nSecond footer");
+    Writer->SetAddTitle(true);
+    Writer->SetOptions(Writer->Options() + TQoOptions{soUseFieldNameAsCaption});
+    Writer->SetFreezeFixed(true);
+    Writer->SetPassword("s3cret");
+    Writer->PageSetup()->SetUseDefault(false);
+    Writer->PageSetup()->SetMeasure(emCentimeters);
+    Writer->PageSetup()->SetLeftMargin(36);
+    Writer->PageSetup()->SetRightMargin(18);
+    Writer->PageSetup()->SetTopMargin(2);
+    Writer->PageSetup()->SetBottomMargin(72);
+    Writer->PageSetup()->SetOrientation(emLandscape);
+    // Dates as the system's regional settings write them, which the spreadsheet reads.
+    platform::FormatSettings = platform::LocaleFormatSettings();
+    Rows = {{"Angel", 12, "3.5", platform::DateToStr(platform::EncodeDate(2026, 3, 15)), "s1"},
+            {"Barracuda", 7, "0.25", platform::DateToStr(platform::EncodeDate(2026, 4, 1)), "s2"}};
+    DefaultExportAsRealHeaderFooter = true;
+    Writer->Execute();
+    DefaultExportAsRealHeaderFooter = false;
+    ASSERT_EQ(Writer->Statistic()->Result(), erCompleted) << testing::PrintToString(BoxTexts());
+    EXPECT_FALSE(SpreadsheetIsRunning());
+
+    const TLines dump = Dump(Writer->FileName());
+    // The new workbook's own sheet stays beside the added one.
+    EXPECT_EQ(Only(dump, "S|Data").size(), 1u) << testing::PrintToString(dump);
+    EXPECT_EQ(Value(dump, "A1"), "s|First header");
+    EXPECT_EQ(Value(dump, "A2"), "s|Second header");
+    EXPECT_EQ(Value(dump, "A3"), "s|Name");
+    EXPECT_EQ(Value(dump, "E3"), "s|Spare");
+    EXPECT_EQ(Value(dump, "A4"), "s|Angel");
+    EXPECT_EQ(Value(dump, "B4"), "n|12");
+    EXPECT_EQ(Value(dump, "C4"), "s|3.5");
+    EXPECT_EQ(Value(dump, "D4"), "d|2026-03-15T00:00:00");
+    EXPECT_EQ(Value(dump, "B5"), "n|7");
+    EXPECT_EQ(Value(dump, "A6"), "s|First footer");
+    EXPECT_EQ(Value(dump, "A7"), "s|Second footer");
+    EXPECT_EQ(Field(Cell(dump, "B4"), 5), "0");
+    EXPECT_EQ(Field(Cell(dump, "C4"), 5), "@");
+    EXPECT_EQ(Field(Cell(dump, "A4"), 6), "center");
+    EXPECT_EQ(Field(Cell(dump, "B4"), 6), "right");
+    // Column lines left and right, row lines on the title and record rows.
+    EXPECT_EQ(Field(Cell(dump, "A4"), 10), "thin,thin,thin,thin");
+    EXPECT_EQ(Field(Cell(dump, "A3"), 10), "thin,thin,thin,thin");
+
+    const TLines widths = Only(dump, "W|Data|");
+    ASSERT_GE(widths.size(), 5u) << testing::PrintToString(dump);
+    // 50 characters, plus the cell padding the spreadsheet adds to a stored width.
+    EXPECT_EQ(static_cast<int>(std::stod(Field(widths[0], 3))), 50) << widths[0];
+    for (const std::string& w : widths) EXPECT_EQ(Field(w, 4), "0") << w;
+    EXPECT_EQ(Only(dump, "F|"), TLines{"F|Data|A2"});
+    EXPECT_EQ(Only(dump, "P|Data|"), TLines{"P|Data|1|1"});
+    EXPECT_EQ(Only(dump, "M|Data|"), TLines{"M|Data|36,18,2,72|landscape"});
+    EXPECT_EQ(Only(dump, "H|Data|"), TLines{"H|Data|First header\\nSecond header|First footer\\nSecond footer"});
+
+    const std::string copy = Scratch / "convert.xlsx";
+    std::filesystem::copy_file(Writer->FileName(), copy);
+    EXPECT_EQ(packagetest::ConvertWithLibreOffice({copy}, "csv", Scratch.Path(), Scratch / "lo-profile"), 0);
+    const std::string csv = packagetest::ReadFile(Scratch / "convert.csv");
+    EXPECT_NE(csv.find("Angel"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("Second footer"), std::string::npos) << csv;
+}
+
+// Colours and fonts reach the cells only with soColorsFonts; the columns keep their formats
+// either way.
+TEST_F(ExcelRun, ColoursAndFontsOnlyWithColorsFonts) {
+    TTbnColumn* column = AddColumn("A");
+    column->SetColor(platform::clYellow);
+    column->Font()->SetStyle(platform::TFontStyles{platform::fsBold});
+    column->Font()->SetColor(platform::clRed);
+    Writer->SetAddTitle(true);
+    Rows = {{"x"}};
+    Writer->Execute();
+    ASSERT_EQ(Writer->Statistic()->Result(), erCompleted) << testing::PrintToString(BoxTexts());
+    TLines dump = Dump(Writer->FileName());
+    EXPECT_EQ(Field(Cell(dump, "A2"), 7), "0,0,0");
+    EXPECT_EQ(Field(Cell(dump, "A2"), 9), "");
+
+    Writer->SetOptions(Writer->Options() + TQoOptions{soColorsFonts});
+    Writer->Execute();
+    ASSERT_EQ(Writer->Statistic()->Result(), erCompleted) << testing::PrintToString(BoxTexts());
+    dump = Dump(Writer->FileName());
+    EXPECT_EQ(Field(Cell(dump, "A2"), 7), "1,0,0") << Cell(dump, "A2");
+    EXPECT_EQ(Field(Cell(dump, "A2"), 8).substr(2), "FF0000") << Cell(dump, "A2");
+    EXPECT_EQ(Field(Cell(dump, "A2"), 9).substr(2), "FFFF00") << Cell(dump, "A2");
+}
+
+// Dataset and grid runs: the engine fills the columns from the fields; a graphic field's
+// picture is anchored at its cell, its row as high as the picture, and no temporary file stays.
+TEST_F(ExcelRun, DatasetAndGridRunsPutTheGraphicFieldsPicturesAtTheirCells) {
+    auto ds = std::make_unique<platform::TClientDataSet>(nullptr);
+    ds->SetName("cdsAnimals");
+    ds->FieldDefs().Add("NAME", platform::ftString, 10);
+    ds->FieldDefs().Add("SIZE", platform::ftInteger, 0);
+    ds->FieldDefs().Add("BMP", platform::ftGraphic, 0);
+    ds->CreateDataSet();
+    ds->AppendRecord({std::string("Angel"), 2, packagetest::Bmp(16, 8, 1)});
+    ds->AppendRecord({std::string("Barracuda"), 30, Variant()});
+    ds->First();
+    platform::TDataSource source(nullptr);
+    source.SetDataSet(ds.get());
+    platform::TDBGrid grid(nullptr);
+    grid.SetName("grdAnimals");
+    grid.SetDataSource(&source);
+
+    for (TColumnSource kind : {csDataSet, csDBGrid}) {
+        SCOPED_TRACE(kind == csDataSet ? "dataset" : "grid");
+        Writer->SetColumnSource(kind);
+        Writer->SetDataSet(ds.get());
+        Writer->SetDBGrid(&grid);
+        Writer->SetAddTitle(true);
+        Writer->Execute();
+        ASSERT_EQ(Writer->Statistic()->Result(), erCompleted) << testing::PrintToString(BoxTexts());
+        const TLines dump = Dump(Writer->FileName());
+        EXPECT_EQ(Value(dump, "A1"), "s|NAME");
+        EXPECT_EQ(Value(dump, "A2"), "s|Angel");
+        EXPECT_EQ(Value(dump, "B2"), "n|2");
+        EXPECT_EQ(Value(dump, "A3"), "s|Barracuda");
+        EXPECT_EQ(Value(dump, "C2"), "");
+        EXPECT_EQ(Only(dump, "I|"), TLines{"I|Data|C2|16|8"});
+        EXPECT_EQ(Only(dump, "R|Data|2|"), TLines{"R|Data|2|8.0"});
+        EXPECT_EQ(Temp.Files(), 0);
+    }
+}
+
+// Merging into a workbook made by openpyxl: the header lines start below the 10 used rows of
+// the sheet named exactly like the run, the other sheet keeps its formula. A sheet whose name
+// differs only in case is not reused, and the new sheet's name is refused: the run fails and
+// the file stays as it was. Enabled once the spreadsheet application opens workbook files.
+TEST_F(ExcelRun, DISABLED_MergingWritesBelowTheUsedRowsAndKeepsTheOtherSheets) {
+    TwoColumns(2);
+    Writer->GetHeader()->SetText("Merged");
+    Writer->SetOptions(Writer->Options() + TQoOptions{soMergeData});
+    MakeWorkbook("merge", Writer->FileName());
+    Writer->Execute();
+    ASSERT_EQ(Writer->Statistic()->Result(), erCompleted) << testing::PrintToString(BoxTexts());
+    TLines dump = Dump(Writer->FileName());
+    EXPECT_EQ(Only(dump, "S|"), (TLines{"S|Other", "S|Data"}));
+    EXPECT_EQ(Value(dump, "A10"), "s|old 10");
+    EXPECT_EQ(Value(dump, "A11"), "s|Merged");
+    EXPECT_EQ(Value(dump, "A12"), "s|a1");
+    EXPECT_EQ(Value(dump, "A2", "Other"), "f|=A1*2");
+
+    const std::string cased = Scratch / "cased.xls";
+    MakeWorkbook("case", cased);
+    const std::string before = packagetest::ReadFile(cased);
+    Writer->SetFileName(cased);
+    Writer->Execute();
+    EXPECT_EQ(Writer->Statistic()->Result(), erFailed);
+    EXPECT_EQ(packagetest::ReadFile(cased), before);
+    EXPECT_FALSE(SpreadsheetIsRunning());
+}
+
+// A template gives the new workbook its sheet. Enabled once the spreadsheet application opens
+// workbook files.
+TEST_F(ExcelRun, DISABLED_ATemplateStartsTheWorkbook) {
+    AddColumn("A");
+    const std::string templateFile = Scratch / "cover.xltx";
+    MakeWorkbook("template", templateFile);
+    Writer->SetTemplateFile(templateFile);
+    Writer->GetHeader()->SetText("Header");
+    Writer->Execute();
+    ASSERT_EQ(Writer->Statistic()->Result(), erCompleted) << testing::PrintToString(BoxTexts());
+    const TLines dump = Dump(Writer->FileName());
+    EXPECT_EQ(Only(dump, "S|"), (TLines{"S|Cover", "S|Data"}));
+    EXPECT_EQ(Value(dump, "A1", "Cover"), "s|Quarterly figures");
+    EXPECT_EQ(Value(dump, "A1"), "s|Header");
+}
+
+// A source without records still gives the header lines, the title row and the footer lines.
+TEST_F(ExcelRun, AnEmptySourceKeepsTheLinesAndTheTitleRow) {
+    AddColumn("A");
+    Writer->GetHeader()->SetText("Header");
+    Writer->GetFooter()->SetText("Footer");
+    Writer->SetAddTitle(true);
+    Writer->Execute();
+    ASSERT_EQ(Writer->Statistic()->Result(), erCompleted) << testing::PrintToString(BoxTexts());
+    const TLines dump = Dump(Writer->FileName());
+    EXPECT_EQ(Value(dump, "A1"), "s|Header");
+    EXPECT_EQ(Value(dump, "A2"), "s|A title");
+    EXPECT_EQ(Value(dump, "A3"), "s|Footer");
+}
+
+// A rejected record leaves an empty row; Abort in OnProgress keeps that record, stops there
+// and saves what was written; a handler that raises saves nothing, and the started
+// application is gone.
+TEST_F(ExcelRun, RejectedAbortedAndFailedRunsLeaveWhatTheySay) {
+    TwoColumns(4);
+    int record = 0;
+    Writer->SetOnBeforeRecord([&](platform::TObject*, bool& accept) { accept = ++record != 2; });
+    Writer->SetOnProgress([](platform::TObject*, int current, int, bool& abort) { abort = current == 1; });
+    Writer->Execute();
+    EXPECT_EQ(Writer->Statistic()->Result(), erCanceled);
+    TLines dump = Dump(Writer->FileName());
+    EXPECT_EQ(Value(dump, "A1"), "s|a1");
+    EXPECT_EQ(Value(dump, "A2"), "");
+    EXPECT_EQ(Value(dump, "A3"), "s|a3");
+    EXPECT_EQ(Value(dump, "A4"), "");
+
+    Writer->SetOnProgress(nullptr);
+    Writer->SetOnBeforeRecord(nullptr);
+    Writer->SetFileName(Scratch / "failed.xls");
+    Writer->SetOnAfterRecord([](platform::TObject*, bool&) { throw platform::Exception("handler failed"); });
+    Writer->Execute();
+    EXPECT_EQ(Writer->Statistic()->Result(), erFailed);
+    EXPECT_FALSE(std::filesystem::exists(Writer->FileName()));
+    EXPECT_FALSE(SpreadsheetIsRunning());
+    EXPECT_EQ(Temp.Files(), 0);
+}
