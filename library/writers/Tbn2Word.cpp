@@ -4,6 +4,7 @@
 // rows: the table is made once and grown one row at a time, a cell's alignment and font name
 // are read first and written only when they differ, and the word processor works hidden with
 // screen updating off. Also the page set-up and the probes for installed office applications.
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <numeric>
@@ -247,19 +248,26 @@ void TTabulonToWord::MakeTable() {
     for (int side : HorizontalBorders) borders.Get("Item", {side}).Put("LineStyle", rowLines);
 
     const OleVariant columns = FTable.Get("Columns");
-    if (FPageSetup->TableWidth() != 0)
-        columns.Put("Width", platform::VarFromSingle(GetMeasureMargin(FPageSetup->Measure(), FPageSetup->TableWidth())));
+    // The table is TableWidth wide when that is set, else as wide as the word processor made it
+    // (all its equal columns). Columns.Width sets every column, so a requested table width is
+    // shared out among them.
+    double tableWidth = 0;
+    if (FPageSetup->TableWidth() != 0) {
+        tableWidth = GetMeasureMargin(FPageSetup->Measure(), FPageSetup->TableWidth());
+        columns.Put("Width", platform::VarFromSingle(static_cast<float>(tableWidth / n)));
+    } else {
+        tableWidth = std::round(columns.Get("Width").AsDouble()) * n;
+    }
 
     std::vector<double> widths(static_cast<std::size_t>(n), 0.0);
     for (int c = 0; c < n && c < static_cast<int>(FColumnWidths.size()); ++c)
         widths[static_cast<std::size_t>(c)] = FColumnWidths[static_cast<std::size_t>(c)].value_or(0.0);
     const double total = std::accumulate(widths.begin(), widths.end(), 0.0);
-    // The word processor reports the width of each of the new table's equal columns; the
-    // table is n of them wide. Measured against one column, a table of several columns would
-    // shrink to a fraction of its width.
-    const double tableWidth = std::round(columns.Get("Width").AsDouble()) * n;
-    if (total != 0 && tableWidth < total)
-        for (double& width : widths) width = width * tableWidth / total;
+    // A column without a width keeps its share of the table; the others fit into the rest.
+    const auto kept = std::count(widths.begin(), widths.end(), 0.0);
+    const double room = tableWidth * static_cast<double>(n - kept) / n;
+    if (total != 0 && room < total)
+        for (double& width : widths) width = width * room / total;
     for (int c = 1; c <= n; ++c) {
         const double width = widths[static_cast<std::size_t>(c - 1)];
         if (width != 0) columns.Get("Item", {c}).Call("SetWidth", {width, 0});

@@ -1,6 +1,7 @@
 // Documents, their page set-up and their pictures.
 #include "office/word/Document.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "office/word/Application.h"
@@ -19,6 +20,9 @@ using platform::DispatchTable;
 namespace office::word {
 
 namespace {
+
+// A picture's pixels are shown at 96 to the inch.
+constexpr int TwipsPerPixel = 15;
 
 // Protection kinds by code: 0 tracked changes, 1 comments, 2 forms, 3 read-only.
 constexpr const char* ProtectionKinds[] = {"trackedChanges", "comments", "forms", "readOnly"};
@@ -135,6 +139,14 @@ void TInlineShapes::AddPicture(const std::string& fileName, bool linkToFile, boo
     if (&range->Document() != FDocument.get())
         RaiseWordError(TWordError::NotEditable, {"the range belongs to another document"});
     TImage image = ReadPictureFile(fileName);
+    // A picture wider than its cell's room (the column less the cell margins) is shown at that
+    // width, its aspect kept, as word processors fit inline pictures into fixed-width cells.
+    const int room = range->CellWidth() - 2 * CellMarginTwips;
+    if (range->IsCell() && room > 0 && image.Width * TwipsPerPixel > room) {
+        const int width = std::max(room / TwipsPerPixel, 1);
+        image.Height = std::max(static_cast<int>(std::lround(static_cast<double>(image.Height) * width / image.Width)), 1);
+        image.Width = width;
+    }
     range->PlacePicture(FDocument->Model().AddImage(std::move(image)));
 }
 

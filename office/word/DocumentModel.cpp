@@ -7,7 +7,8 @@ namespace office::word {
 
 std::uint32_t TDocumentModel::AddImage(TImage image) {
     for (std::size_t i = 0; i < FImages.size(); ++i)
-        if (FImages[i].Extension == image.Extension && FImages[i].Data == image.Data)
+        if (FImages[i].Extension == image.Extension && FImages[i].Width == image.Width &&
+            FImages[i].Height == image.Height && FImages[i].Data == image.Data)
             return static_cast<std::uint32_t>(i + 1);
     FImages.push_back(std::move(image));
     return static_cast<std::uint32_t>(FImages.size());

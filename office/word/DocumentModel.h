@@ -49,7 +49,8 @@ public:
     std::unique_ptr<TLoadedPackage> Loaded;  // null for a new document
     std::uint32_t DrawingIds = 0;            // drawing ids an opened document uses already
 
-    // The 1-based index of an image with these bytes, stored once however often it is added.
+    // The 1-based index of an image with these bytes and this shown size, stored once however
+    // often it is added.
     std::uint32_t AddImage(TImage image);
     const std::vector<TImage>& Images() const { return FImages; }
 

@@ -18,7 +18,7 @@ namespace {
 constexpr std::int64_t EmuPerPixel = 9525;
 
 // Cell margins, left and right, in twips.
-constexpr int CellMargin = 108;
+constexpr int CellMargin = CellMarginTwips;
 
 // Writes kept markup through pugixml into the sink.
 class TSinkWriter : public pugi::xml_writer {

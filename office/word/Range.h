@@ -27,6 +27,8 @@ public:
 
     TDocument& Document() const { return *FDocument; }
     bool IsCell() const { return FTable != nullptr; }
+    // A cell range: its column's width in twips; 0 for any other range.
+    int CellWidth() const { return IsCell() ? FTable->Widths[static_cast<std::size_t>(FColumn)] : 0; }
 
     std::uint64_t Start() const;
     std::uint64_t End() const;

@@ -13,6 +13,9 @@
 
 namespace office::word {
 
+// The left and the right margin of every cell, in twips, as the document part writes them.
+inline constexpr int CellMarginTwips = 108;
+
 // The borders in the order the table's border element lists them.
 enum class TBorderSide { Top, Left, Bottom, Right, InsideH, InsideV };
 

@@ -144,7 +144,10 @@ TDBImage::TDBImage(TComponent* AOwner)
       FDataLink(std::make_unique<dbctrls_detail::TImageDataLink>(this)),
       FPicture(std::make_unique<TPicture>()) {
     SetBounds(0, 0, 105, 105);
+    // A control starts with the window colour already, so setting it clears nothing: the
+    // parent's colour is given up explicitly, as the stored default says.
     SetColor(clWindow);
+    SetParentColor(false);
     auto* widget = new TDBImagePainter(this);
     forms_qt::TControlAccess::Attach(*this, widget, widget);
 }

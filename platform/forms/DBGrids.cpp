@@ -1,15 +1,19 @@
 // The data-aware grid: its columns and their defaults, the selection of a multi-select grid,
-// the data link through which it follows the dataset, the cache of the rows it shows, and the
-// widget that paints them and turns clicks and keys into moves of the dataset.
+// the data link through which it follows the dataset, and the widget: a table view over a
+// model of the dataset that turns clicks and keys into moves of the dataset.
 #include "platform/forms/DBGrids.h"
 
+#include <QAbstractTableModel>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QWheelEvent>
+#include <QScrollBar>
+#include <QTableView>
 
 #include <algorithm>
+#include <map>
 
 #include "platform/classes/TypInfo.h"
 #include "platform/db/DataSource.h"
@@ -80,6 +84,9 @@ protected:
     void ActiveChanged() override { FGrid->LinkActiveChanged(); }
     void DataSetChanged() override {
         if (!forms_db::IsQuietReading(DataSet())) FGrid->LinkDataSetChanged();
+    }
+    void DataSetScrolled(int) override {
+        if (!forms_db::IsQuietReading(DataSet())) FGrid->LinkScrolled();
     }
 
 private:
@@ -452,195 +459,276 @@ bool TBookmarkList::Refresh() {
 
 // ---- the widget ----
 
-// Paints the grid from its row cache and turns the person's clicks and keys into moves of
-// the dataset.
-class TDBGridPainter {
+namespace dbgrids_detail {
+
+// The dataset as a table model: one row per record (row r is record r + 1), one column per
+// visible column. Texts are read on demand, a block of records at a time, with the cursor put
+// back; they are kept until the data change. While the dataset's controls are disabled the
+// model reads nothing and shows what it had.
+class TDBGridModel final : public QAbstractTableModel {
 public:
-    struct TMetrics {
-        int TitleHeight = 0;
-        int RowHeight = 0;
-        int Line = 0;      // the width of the row lines
-        int ColLine = 0;   // the width of the column lines
-        int Indicator = 0;
-    };
+    explicit TDBGridModel(TCustomDBGrid* grid) : FGrid(grid) {}
 
-    static TMetrics Metrics(const TCustomDBGrid& grid) {
-        TMetrics m;
-        m.RowHeight = grid.DefaultRowHeight();
-        m.Line = grid.FOptions.Contains(dgRowLines) ? 1 : 0;
-        m.ColLine = grid.FOptions.Contains(dgColLines) ? 1 : 0;
-        if (grid.FOptions.Contains(dgTitles)) {
-            const QFontMetrics titleMetrics(graphics_qt::ToQFont(*grid.FTitleFont));
-            m.TitleHeight = titleMetrics.height() + 4 + m.Line;
-        }
-        m.Indicator = grid.FOptions.Contains(dgIndicator) ? IndicatorWidth + m.ColLine : 0;
-        return m;
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : FRecords; }
+    int columnCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : static_cast<int>(FColumns.size());
     }
 
-    // How many whole rows fit; at least one, so that the grid always shows the current record.
-    static int VisibleRows(const TCustomDBGrid& grid) {
-        const TMetrics m = Metrics(grid);
-        const int room = grid.ClientHeight() - m.TitleHeight;
-        return std::max(1, room / (m.RowHeight + m.Line));
-    }
-
-    static void Paint(const TCustomDBGrid& grid, QPainter& painter, const QRect& area) {
-        const TMetrics m = Metrics(grid);
-        painter.fillRect(area, forms_qt::ToQColor(grid.Color()));
-        const QColor lineColor = forms_qt::ToQColor(clBtnShadow);
-        const QColor fixedColor = forms_qt::ToQColor(clBtnFace);
-        std::vector<const TColumn*> columns;
-        for (int i = 0; i < grid.FColumns->Count(); ++i)
-            if (grid.FColumns->Items(i)->Visible()) columns.push_back(grid.FColumns->Items(i));
-        std::vector<int> widths;
-        for (const TColumn* column : columns) widths.push_back(column->Width());
-
-        // The title row.
-        if (m.TitleHeight > 0) {
-            const int h = m.TitleHeight - m.Line;
-            if (m.Indicator > 0) painter.fillRect(QRect(0, 0, m.Indicator - m.ColLine, h), fixedColor);
-            int x = m.Indicator;
-            for (std::size_t c = 0; c < columns.size(); ++c) {
-                const TColumnTitle* title = columns[c]->Title();
-                const QRect cell(x, 0, widths[c], h);
-                painter.fillRect(cell, forms_qt::ToQColor(title->Color()));
-                painter.setFont(graphics_qt::ToQFont(*title->Font()));
-                painter.setPen(forms_qt::ToQColor(title->Font()->Color()));
-                painter.drawText(cell.adjusted(2, 0, -2, 0), ToQtAlignment(title->Alignment()) | Qt::AlignVCenter,
-                                 forms_qt::ToQString(title->Caption()));
-                x += widths[c] + m.ColLine;
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.column() >= static_cast<int>(FColumns.size())) return {};
+        const TColumn* column = FColumns[static_cast<std::size_t>(index.column())];
+        switch (role) {
+            case Qt::DisplayRole: {
+                const std::vector<std::string>* texts = Texts(index.row() + 1);
+                if (texts == nullptr || index.column() >= static_cast<int>(texts->size())) return QString();
+                return forms_qt::ToQString((*texts)[static_cast<std::size_t>(index.column())]);
             }
-            if (m.Line > 0) painter.fillRect(QRect(0, h, x, 1), lineColor);
+            case Qt::TextAlignmentRole:
+                return QVariant::fromValue(ToQtAlignment(column->Alignment()) | Qt::AlignVCenter);
+            case Qt::FontRole: return graphics_qt::ToQFont(*column->Font());
+            case Qt::BackgroundRole:
+                return QBrush(forms_qt::ToQColor(Selected(index.row() + 1) ? clHighlight : column->Color()));
+            case Qt::ForegroundRole:
+                return QBrush(forms_qt::ToQColor(Selected(index.row() + 1) ? clHighlightText : column->Font()->Color()));
+            default: return {};
         }
+    }
 
-        // The data rows.
-        const bool rowSelect = grid.FOptions.Contains(dgRowSelect);
-        for (std::size_t r = 0; r < grid.FRows.size(); ++r) {
-            const auto& row = grid.FRows[r];
-            const int y = m.TitleHeight + static_cast<int>(r) * (m.RowHeight + m.Line);
-            const bool current = row.RecNo == grid.FCurrentRecNo;
-            const bool selected = grid.FSelectedRows->IndexOf(row.Bookmark) >= 0;
-            if (m.Indicator > 0) {
-                const QRect cell(0, y, m.Indicator - m.ColLine, m.RowHeight);
-                painter.fillRect(cell, fixedColor);
-                if (current) {
-                    // An arrow pointing at the current record.
-                    const int cx = cell.left() + 3;
-                    const int cy = cell.center().y();
-                    painter.setPen(Qt::NoPen);
-                    painter.setBrush(forms_qt::ToQColor(clWindowText));
-                    const QPoint arrow[] = {QPoint(cx, cy - 4), QPoint(cx + 4, cy), QPoint(cx, cy + 4)};
-                    painter.drawPolygon(arrow, 3);
-                    painter.setBrush(Qt::NoBrush);
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || section < 0 || section >= static_cast<int>(FColumns.size())) return {};
+        if (role == Qt::DisplayRole) return forms_qt::ToQString(FColumns[static_cast<std::size_t>(section)]->Title()->Caption());
+        return {};
+    }
+
+    const std::vector<TColumn*>& Columns() const { return FColumns; }
+
+    // Takes the grid's visible columns and the dataset's record count again and forgets every
+    // text read; the view is reset only when the shape changed.
+    void Refresh(int records) {
+        std::vector<TColumn*> columns;
+        for (int i = 0; i < FGrid->Columns()->Count(); ++i)
+            if (FGrid->Columns()->Items(i)->Visible()) columns.push_back(FGrid->Columns()->Items(i));
+        FTexts.clear();
+        if (columns != FColumns || records != FRecords) {
+            beginResetModel();
+            FColumns = std::move(columns);
+            FRecords = records;
+            endResetModel();
+            return;
+        }
+        if (FRecords > 0 && !FColumns.empty())
+            emit dataChanged(index(0, 0), index(FRecords - 1, static_cast<int>(FColumns.size()) - 1));
+        emit headerDataChanged(Qt::Horizontal, 0, static_cast<int>(FColumns.size()) - 1);
+    }
+
+private:
+    static constexpr int Block = 64;  // records read at a time
+
+    bool Selected(int recNo) const {
+        if (FGrid->SelectedRows()->Count() == 0) return false;
+        const auto found = FBookmarks.find(recNo);
+        return found != FBookmarks.end() && FGrid->SelectedRows()->IndexOf(found->second) >= 0;
+    }
+
+    // The texts of record `recNo`, read with the block it begins when they are not known yet.
+    const std::vector<std::string>* Texts(int recNo) const {
+        if (const auto found = FTexts.find(recNo); found != FTexts.end()) return &found->second;
+        TDataSet* dataSet = FGrid->DataSet();
+        if (dataSet == nullptr || !dataSet->Active() || dataSet->ControlsDisabled() || dataSet->IsEmpty()) return nullptr;
+        std::vector<TField*> fields;
+        for (const TColumn* column : FColumns) fields.push_back(column->Field());
+        {
+            forms_db::TQuietRead quiet(dataSet);
+            if (dataSet->MoveBy(recNo - dataSet->RecNo()) == recNo - dataSet->RecNo() || dataSet->RecNo() == recNo) {
+                for (int r = 0; r < Block && !FTexts.contains(dataSet->RecNo()); ++r) {
+                    std::vector<std::string>& texts = FTexts[dataSet->RecNo()];
+                    for (const TField* field : fields) texts.push_back(field != nullptr ? field->DisplayText() : std::string());
+                    FBookmarks[dataSet->RecNo()] = dataSet->GetBookmark();
+                    if (dataSet->MoveBy(1) == 0) break;
                 }
-                if (m.ColLine > 0) painter.fillRect(QRect(m.Indicator - 1, y, 1, m.RowHeight + m.Line), lineColor);
             }
-            int x = m.Indicator;
-            for (std::size_t c = 0; c < columns.size(); ++c) {
-                const TColumn* column = columns[c];
-                const QRect cell(x, y, widths[c], m.RowHeight);
-                const bool highlight = selected || (current && (rowSelect || c == 0));
-                painter.fillRect(cell, forms_qt::ToQColor(highlight ? clHighlight : column->Color()));
-                painter.setFont(graphics_qt::ToQFont(*column->Font()));
-                painter.setPen(forms_qt::ToQColor(highlight ? clHighlightText : column->Font()->Color()));
-                const std::string& text = c < row.Texts.size() ? row.Texts[c] : std::string();
-                painter.drawText(cell.adjusted(2, 0, -2, 0), ToQtAlignment(column->Alignment()) | Qt::AlignVCenter,
-                                 forms_qt::ToQString(text));
-                x += widths[c];
-                if (m.ColLine > 0) painter.fillRect(QRect(x, y, 1, m.RowHeight + m.Line), lineColor);
-                x += m.ColLine;
-            }
-            if (m.Line > 0) painter.fillRect(QRect(0, y + m.RowHeight, x, 1), lineColor);
         }
+        const auto found = FTexts.find(recNo);
+        return found != FTexts.end() ? &found->second : nullptr;
     }
 
-    // The visible column at `x`; null when none.
-    static TColumn* ColumnAt(const TCustomDBGrid& grid, int x) {
-        const TMetrics m = Metrics(grid);
-        int left = m.Indicator;
-        for (int i = 0; i < grid.FColumns->Count(); ++i) {
-            TColumn* column = grid.FColumns->Items(i);
-            if (!column->Visible()) continue;
-            const int right = left + column->Width() + m.ColLine;
-            if (x >= left && x < right) return column;
-            left = right;
-        }
-        return nullptr;
-    }
-
-    static void ClickRow(TCustomDBGrid& grid, int row, bool toggle) { grid.ClickRow(row, toggle); }
-
-    static TRect CellRect(const TCustomDBGrid& grid, int column, int row) {
-        const TMetrics m = Metrics(grid);
-        int left = 0;
-        int width = 0;
-        if (m.Indicator > 0 && column == 0) {
-            width = m.Indicator - m.ColLine;
-        } else {
-            int index = m.Indicator > 0 ? column - 1 : column;
-            left = m.Indicator;
-            for (int i = 0; i < grid.FColumns->Count() && width == 0; ++i) {
-                const TColumn* c = grid.FColumns->Items(i);
-                if (!c->Visible()) continue;
-                if (index-- == 0) {
-                    width = c->Width();
-                    break;
-                }
-                left += c->Width() + m.ColLine;
-            }
-            if (width == 0) return {};
-        }
-        if (m.TitleHeight > 0 && row == 0) return Rect(left, 0, left + width, m.TitleHeight - m.Line);
-        const int dataRow = m.TitleHeight > 0 ? row - 1 : row;
-        if (dataRow < 0 || dataRow >= static_cast<int>(grid.FRows.size())) return {};
-        const int top = m.TitleHeight + dataRow * (m.RowHeight + m.Line);
-        return Rect(left, top, left + width, top + m.RowHeight);
-    }
-
-    // The row of the cache at `y`: -1 on the titles, -2 below the rows.
-    static int RowAt(const TCustomDBGrid& grid, int y) {
-        const TMetrics m = Metrics(grid);
-        if (y < m.TitleHeight) return -1;
-        const int row = (y - m.TitleHeight) / (m.RowHeight + m.Line);
-        return row < static_cast<int>(grid.FRows.size()) ? row : -2;
-    }
+    TCustomDBGrid* FGrid;
+    std::vector<TColumn*> FColumns;
+    int FRecords = 0;
+    mutable std::map<int, std::vector<std::string>> FTexts;
+    mutable std::map<int, TBookmark> FBookmarks;
 };
 
-namespace {
-
-class TDBGridWidget final : public forms_qt::TWidget<TCustomDBGrid> {
+// The titles (each in its title's colour, font and alignment) and the indicator column (an
+// arrow at the current record), painted the platform's way rather than in the style's.
+class TDBGridHeader final : public QHeaderView {
 public:
-    explicit TDBGridWidget(TCustomDBGrid* grid) : TWidget(grid) {
+    TDBGridHeader(Qt::Orientation orientation, TCustomDBGrid* grid) : QHeaderView(orientation), FGrid(grid) {}
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int section) const override {
+        if (!rect.isValid()) return;
+        const auto* model = static_cast<const TDBGridModel*>(this->model());
+        const bool colLines = FGrid->Options().Contains(dgColLines);
+        const bool rowLines = FGrid->Options().Contains(dgRowLines);
+        const QColor line = forms_qt::ToQColor(clBtnShadow);
+        if (orientation() == Qt::Horizontal) {
+            const TColumnTitle* title =
+                section < static_cast<int>(model->Columns().size()) ? model->Columns()[static_cast<std::size_t>(section)]->Title() : nullptr;
+            painter->fillRect(rect, forms_qt::ToQColor(title != nullptr ? title->Color() : clBtnFace));
+            if (title != nullptr) {
+                painter->setFont(graphics_qt::ToQFont(*title->Font()));
+                painter->setPen(forms_qt::ToQColor(title->Font()->Color()));
+                painter->drawText(rect.adjusted(2, 0, -3, 0), ToQtAlignment(title->Alignment()) | Qt::AlignVCenter,
+                                  forms_qt::ToQString(title->Caption()));
+            }
+        } else {
+            painter->fillRect(rect, forms_qt::ToQColor(clBtnFace));
+            if (section + 1 == FGrid->CurrentRecNo()) {
+                const int cx = rect.left() + 3;
+                const int cy = rect.center().y();
+                painter->setPen(Qt::NoPen);
+                painter->setBrush(forms_qt::ToQColor(clWindowText));
+                const QPoint arrow[] = {QPoint(cx, cy - 4), QPoint(cx + 4, cy), QPoint(cx, cy + 4)};
+                painter->drawPolygon(arrow, 3);
+                painter->setBrush(Qt::NoBrush);
+            }
+        }
+        if (colLines) painter->fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), line);
+        if (rowLines) painter->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), line);
+    }
+
+private:
+    TCustomDBGrid* FGrid;
+};
+
+// The grid's widget: a table view over the dataset's model. It moves the dataset when the
+// person moves the current cell (keys, clicks), follows the dataset's current record, and
+// offers scroll bars as the data need them and column resizing with dgColumnResize.
+class TDBGridView final : public forms_qt::TWidget<TCustomDBGrid, QTableView> {
+public:
+    explicit TDBGridView(TCustomDBGrid* grid) : TWidget(grid), FModel(grid) {
+        setHorizontalHeader(new TDBGridHeader(Qt::Horizontal, grid));
+        setVerticalHeader(new TDBGridHeader(Qt::Vertical, grid));
+        setModel(&FModel);
+        setFrameShape(QFrame::NoFrame);
+        setSelectionMode(QAbstractItemView::SingleSelection);
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
         setFocusPolicy(Qt::StrongFocus);
-        setAutoFillBackground(false);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        setWordWrap(false);
+        setCornerButtonEnabled(false);
+        horizontalHeader()->setHighlightSections(false);
+        horizontalHeader()->setSectionsClickable(true);
+        horizontalHeader()->setMinimumSectionSize(1);
+        verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        verticalHeader()->setMinimumSectionSize(1);
+        verticalHeader()->setHighlightSections(false);
+        QObject::connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+            TCustomDBGrid* grid = Owner();
+            if (grid == nullptr || section >= static_cast<int>(FModel.Columns().size())) return;
+            forms_qt::Guarded(grid, [&] {
+                if (grid->OnTitleClick()) grid->OnTitleClick()(FModel.Columns()[static_cast<std::size_t>(section)]);
+            });
+        });
+    }
+
+    TDBGridModel& Model() { return FModel; }
+
+    // Shows the grid's settings again: rows, columns, their widths, fonts, colours, options.
+    void Refresh(int records) {
+        const TCustomDBGrid* grid = Owner();
+        if (grid == nullptr) return;
+        FFollowing = true;
+        FModel.Refresh(records);
+        const TDBGridOptions options = grid->Options();
+        horizontalHeader()->setVisible(options.Contains(dgTitles));
+        verticalHeader()->setVisible(options.Contains(dgIndicator));
+        verticalHeader()->setFixedWidth(IndicatorWidth + (options.Contains(dgColLines) ? 1 : 0));
+        horizontalHeader()->setSectionResizeMode(options.Contains(dgColumnResize) ? QHeaderView::Interactive
+                                                                                  : QHeaderView::Fixed);
+        setShowGrid(false);  // the lines are the delegate's, per option
+        setSelectionBehavior(options.Contains(dgRowSelect) ? QAbstractItemView::SelectRows
+                                                           : QAbstractItemView::SelectItems);
+        QFont titleFont = graphics_qt::ToQFont(*grid->TitleFont());
+        horizontalHeader()->setFont(titleFont);
+        horizontalHeader()->setFixedHeight(QFontMetrics(titleFont).height() + 4 + (options.Contains(dgRowLines) ? 1 : 0));
+        verticalHeader()->setDefaultSectionSize(grid->DefaultRowHeight() + (options.Contains(dgRowLines) ? 1 : 0));
+        for (int c = 0; c < static_cast<int>(FModel.Columns().size()); ++c)
+            horizontalHeader()->resizeSection(c, FModel.Columns()[static_cast<std::size_t>(c)]->Width() +
+                                                     (options.Contains(dgColLines) ? 1 : 0));
+        FollowRecord();
+        FFollowing = false;
+        viewport()->update();
+        verticalHeader()->viewport()->update();
+    }
+
+    // Makes the dataset's current record (the grid's CurrentRecNo) the view's current row.
+    void FollowRecord() {
+        const TCustomDBGrid* grid = Owner();
+        if (grid == nullptr) return;
+        const bool following = FFollowing;
+        FFollowing = true;
+        const int row = grid->CurrentRecNo() - 1;
+        if (row < 0 || FModel.columnCount({}) == 0) {
+            selectionModel()->clear();
+        } else {
+            const int column = std::max(currentIndex().column(), 0);
+            const QModelIndex at = FModel.index(row, column);
+            selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect |
+                                                      (grid->Options().Contains(dgRowSelect) ? QItemSelectionModel::Rows
+                                                                                             : QItemSelectionModel::NoUpdate));
+            scrollTo(at);
+        }
+        FFollowing = following;
+        verticalHeader()->viewport()->update();
     }
 
 protected:
-    void paintEvent(QPaintEvent* event) override {
-        const TCustomDBGrid* grid = Owner();
-        if (grid == nullptr) return;
-        QPainter painter(this);
-        TDBGridPainter::Paint(*grid, painter, event->rect());
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+        QTableView::currentChanged(current, previous);
+        TCustomDBGrid* grid = Owner();
+        if (FFollowing || grid == nullptr || !current.isValid()) return;
+        TDataSet* dataSet = grid->DataSet();
+        if (dataSet == nullptr || !dataSet->Active() || dataSet->ControlsDisabled()) return;
+        forms_qt::Guarded(grid, [&] { dataSet->MoveBy(current.row() + 1 - dataSet->RecNo()); });
+    }
+
+    // Home and End go to the first and the last record, with or without Ctrl.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        const int column = std::max(currentIndex().column(), 0);
+        if (action == MoveHome && FModel.rowCount({}) > 0) return FModel.index(0, column);
+        if (action == MoveEnd && FModel.rowCount({}) > 0) return FModel.index(FModel.rowCount({}) - 1, column);
+        return QTableView::moveCursor(action, modifiers);
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        TCustomDBGrid* grid = Owner();
+        if (grid != nullptr && event->key() == Qt::Key_Space && grid->Options().Contains(dgMultiSelect)) {
+            forms_qt::Guarded(grid, [grid] {
+                grid->SelectedRows()->SetCurrentRowSelected(!grid->SelectedRows()->CurrentRowSelected());
+            });
+            return;
+        }
+        QTableView::keyPressEvent(event);
     }
 
     void mousePressEvent(QMouseEvent* event) override {
         TCustomDBGrid* grid = Owner();
-        if (grid == nullptr || event->button() != Qt::LeftButton) return;
-        setFocus();
+        const QModelIndex at = indexAt(event->position().toPoint());
+        QTableView::mousePressEvent(event);
+        if (grid == nullptr || event->button() != Qt::LeftButton || !at.isValid()) return;
         forms_qt::Guarded(grid, [&] {
-            const int row = TDBGridPainter::RowAt(*grid, static_cast<int>(event->position().y()));
-            TColumn* column = TDBGridPainter::ColumnAt(*grid, static_cast<int>(event->position().x()));
-            if (row == -1) {
-                if (column != nullptr && grid->OnTitleClick()) grid->OnTitleClick()(column);
-                return;
-            }
-            if (row < 0) return;
-            TDBGridPainter::ClickRow(*grid, row, (event->modifiers() & Qt::ControlModifier) != 0);
-            if (column != nullptr && grid->OnCellClick()) grid->OnCellClick()(column);
+            grid->ClickRow(at.row() + 1, (event->modifiers() & Qt::ControlModifier) != 0);
+            if (grid->OnCellClick() && at.column() < static_cast<int>(FModel.Columns().size()))
+                grid->OnCellClick()(FModel.Columns()[static_cast<std::size_t>(at.column())]);
         });
     }
 
-    void mouseDoubleClickEvent(QMouseEvent*) override {
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        QTableView::mouseDoubleClickEvent(event);
         TCustomDBGrid* grid = Owner();
         if (grid == nullptr) return;
         forms_qt::Guarded(grid, [grid] {
@@ -648,46 +736,56 @@ protected:
         });
     }
 
-    void keyPressEvent(QKeyEvent* event) override {
-        TCustomDBGrid* grid = Owner();
-        TDataSet* dataSet = grid != nullptr ? grid->DataSet() : nullptr;
-        if (dataSet == nullptr || !dataSet->Active()) {
-            QWidget::keyPressEvent(event);
-            return;
-        }
-        const int page = TDBGridPainter::VisibleRows(*grid);
-        forms_qt::Guarded(grid, [&] {
-            switch (event->key()) {
-                case Qt::Key_Up: dataSet->Prior(); break;
-                case Qt::Key_Down: dataSet->Next(); break;
-                case Qt::Key_PageUp: dataSet->MoveBy(-page); break;
-                case Qt::Key_PageDown: dataSet->MoveBy(page); break;
-                case Qt::Key_Home:
-                    if ((event->modifiers() & Qt::ControlModifier) != 0) dataSet->First();
-                    break;
-                case Qt::Key_End:
-                    if ((event->modifiers() & Qt::ControlModifier) != 0) dataSet->Last();
-                    break;
-                case Qt::Key_Space:
-                    if (grid->Options().Contains(dgMultiSelect))
-                        grid->SelectedRows()->SetCurrentRowSelected(!grid->SelectedRows()->CurrentRowSelected());
-                    break;
-                default: QWidget::keyPressEvent(event); break;
-            }
-        });
+    // The lines between cells, per dgColLines and dgRowLines, over what the view painted.
+    void paintEvent(QPaintEvent* event) override {
+        QTableView::paintEvent(event);
+        const TCustomDBGrid* grid = Owner();
+        if (grid == nullptr) return;
+        const bool colLines = grid->Options().Contains(dgColLines);
+        const bool rowLines = grid->Options().Contains(dgRowLines);
+        if (!colLines && !rowLines) return;
+        QPainter painter(viewport());
+        const QColor line = forms_qt::ToQColor(clBtnShadow);
+        const int rows = FModel.rowCount({});
+        const int columns = FModel.columnCount({});
+        if (rows == 0 || columns == 0) return;
+        const int first = std::max(rowAt(0), 0);
+        int last = rowAt(viewport()->height() - 1);
+        if (last < 0) last = rows - 1;
+        const int bottom = rowViewportPosition(last) + rowHeight(last);
+        const int right = columnViewportPosition(columns - 1) + columnWidth(columns - 1);
+        if (rowLines)
+            for (int r = first; r <= last; ++r)
+                painter.fillRect(QRect(0, rowViewportPosition(r) + rowHeight(r) - 1, right, 1), line);
+        if (colLines)
+            for (int c = 0; c < columns; ++c)
+                painter.fillRect(QRect(columnViewportPosition(c) + columnWidth(c) - 1, 0, 1, bottom), line);
     }
 
-    void wheelEvent(QWheelEvent* event) override {
-        TCustomDBGrid* grid = Owner();
-        TDataSet* dataSet = grid != nullptr ? grid->DataSet() : nullptr;
-        if (dataSet == nullptr || !dataSet->Active()) return;
-        const int steps = event->angleDelta().y() / 120;
-        if (steps != 0) forms_qt::Guarded(grid, [&] { dataSet->MoveBy(-steps); });
-    }
-
+private:
+    TDBGridModel FModel;
+    bool FFollowing = false;  // while the view is set from the dataset, not by the person
 };
 
-}  // namespace
+TDBGridView* ViewOf(const TCustomDBGrid* grid) { return dynamic_cast<TDBGridView*>(forms_qt::WidgetOf(grid)); }
+
+// Shows the grid's colours on the view: the cells' background (Base), the selection.
+void ApplyGridColors(TDBGridView& view, TColor color) {
+    QPalette palette = view.palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Base, forms_qt::ToQColor(color));
+        palette.setColor(group, QPalette::Highlight, forms_qt::ToQColor(clHighlight));
+        palette.setColor(group, QPalette::HighlightedText, forms_qt::ToQColor(clHighlightText));
+    }
+    view.setPalette(palette);
+    view.viewport()->setPalette(palette);
+    // Below the last row the indicator column is the cells' colour, as the platform paints it.
+    view.verticalHeader()->setPalette(palette);
+    view.verticalHeader()->viewport()->setBackgroundRole(QPalette::Base);
+    view.verticalHeader()->viewport()->setAutoFillBackground(true);
+}
+
+}  // namespace dbgrids_detail
 
 // ---- TCustomDBGrid ----
 
@@ -702,9 +800,13 @@ TCustomDBGrid::TCustomDBGrid(TComponent* AOwner)
         RefreshRows();
     });
     SetBounds(0, 0, 320, 120);
+    // A control starts with the window colour already, so setting it clears nothing: the
+    // parent's colour is given up explicitly, as the stored default says.
     SetColor(clWindow);
-    auto* widget = new TDBGridWidget(this);
+    SetParentColor(false);
+    auto* widget = new dbgrids_detail::TDBGridView(this);
     forms_qt::TControlAccess::Attach(*this, widget, widget);
+    dbgrids_detail::ApplyGridColors(*widget, Color());
 }
 
 TCustomDBGrid::~TCustomDBGrid() {
@@ -749,14 +851,42 @@ int TCustomDBGrid::DefaultRowHeight() const {
     return metrics.height() + 4;
 }
 
-TRect TCustomDBGrid::CellRect(int column, int row) const { return TDBGridPainter::CellRect(*this, column, row); }
+TRect TCustomDBGrid::CellRect(int column, int row) const {
+    dbgrids_detail::TDBGridView* view = dbgrids_detail::ViewOf(this);
+    if (view == nullptr) return {};
+    const bool indicator = FOptions.Contains(dgIndicator);
+    const bool titles = FOptions.Contains(dgTitles);
+    const QRect viewport = view->viewport()->geometry();
+    QRect cell;
+    int x = 0;
+    int width = 0;
+    if (indicator && column == 0) {
+        x = view->verticalHeader()->geometry().left();
+        width = view->verticalHeader()->width();
+    } else {
+        const int c = indicator ? column - 1 : column;
+        if (c < 0 || c >= view->Model().columnCount({})) return {};
+        x = viewport.left() + view->columnViewportPosition(c);
+        width = view->columnWidth(c) - (FOptions.Contains(dgColLines) ? 1 : 0);
+    }
+    if (titles && row == 0) {
+        const QRect header = view->horizontalHeader()->geometry();
+        cell = QRect(x, header.top(), width, header.height() - (FOptions.Contains(dgRowLines) ? 1 : 0));
+    } else {
+        // The data rows count from the first record shown.
+        const int first = std::max(view->rowAt(0), 0);
+        const int r = first + (titles ? row - 1 : row);
+        if (r < first || r >= view->Model().rowCount({})) return {};
+        const int top = view->rowViewportPosition(r);
+        if (top >= viewport.height()) return {};
+        cell = QRect(x, viewport.top() + top, width, view->rowHeight(r) - (FOptions.Contains(dgRowLines) ? 1 : 0));
+    }
+    return Rect(cell.left(), cell.top(), cell.left() + cell.width(), cell.top() + cell.height());
+}
 
 void TCustomDBGrid::LinkActiveChanged() {
     if (FDestroying) return;
-    if (!FDataLink->Active()) {
-        FSelectedRows->FList.clear();
-        FTopRecNo = 1;
-    }
+    if (!FDataLink->Active()) FSelectedRows->FList.clear();
     UpdateDefaultColumns();
     RefreshRows();
 }
@@ -775,6 +905,15 @@ void TCustomDBGrid::LinkDataSetChanged() {
     RefreshRows();
 }
 
+// A move of the cursor changes no text: the view only follows the current record.
+void TCustomDBGrid::LinkScrolled() {
+    if (FDestroying) return;
+    const TDataSet* dataSet = DataSet();
+    if (dataSet == nullptr || !FDataLink->Active() || dataSet->ControlsDisabled()) return;
+    FCurrentRecNo = dataSet->IsEmpty() ? 0 : dataSet->RecNo();
+    if (dbgrids_detail::TDBGridView* view = dbgrids_detail::ViewOf(this)) view->FollowRecord();
+}
+
 void TCustomDBGrid::UpdateDefaultColumns() {
     if (FCustomized || FDestroying || IsLoading()) return;
     FColumns->RebuildColumns();
@@ -789,52 +928,23 @@ void TCustomDBGrid::ColumnsChanged() {
 
 void TCustomDBGrid::RefreshRows() {
     if (FDestroying) return;
+    dbgrids_detail::TDBGridView* view = dbgrids_detail::ViewOf(this);
     TDataSet* dataSet = DataSet();
     if (!FDataLink->Active() || dataSet == nullptr) {
-        FRows.clear();
         FCurrentRecNo = 0;
-        Invalidate();
+        if (view != nullptr) view->Refresh(0);
         return;
     }
     // While the dataset's controls are disabled the grid shows what it last read.
     if (dataSet->ControlsDisabled()) return;
-    const int count = dataSet->RecordCount();
-    const int current = dataSet->IsEmpty() ? 0 : dataSet->RecNo();
-    const int visible = TDBGridPainter::VisibleRows(*this);
-    FCurrentRecNo = current;
-    if (current > 0) {
-        if (current < FTopRecNo) FTopRecNo = current;
-        if (current > FTopRecNo + visible - 1) FTopRecNo = current - visible + 1;
-    }
-    FTopRecNo = std::max(1, std::min(FTopRecNo, count - visible + 1));
-
-    std::vector<const TColumn*> columns;
-    for (int i = 0; i < FColumns->Count(); ++i)
-        if (FColumns->Items(i)->Visible()) columns.push_back(FColumns->Items(i));
-    std::vector<TField*> fields;
-    for (const TColumn* column : columns) fields.push_back(column->Field());
-
-    std::vector<TRowCache> rows;
-    if (current > 0) {
-        forms_db::TQuietRead quiet(dataSet);
-        dataSet->MoveBy(FTopRecNo - current);
-        for (int r = 0; r < visible; ++r) {
-            TRowCache row;
-            row.RecNo = dataSet->RecNo();
-            row.Bookmark = dataSet->GetBookmark();
-            for (const TField* field : fields) row.Texts.push_back(field != nullptr ? field->DisplayText() : std::string());
-            rows.push_back(std::move(row));
-            if (dataSet->MoveBy(1) == 0) break;
-        }
-    }
-    FRows = std::move(rows);
-    Invalidate();
+    FCurrentRecNo = dataSet->IsEmpty() ? 0 : dataSet->RecNo();
+    if (view != nullptr) view->Refresh(dataSet->IsEmpty() ? 0 : dataSet->RecordCount());
 }
 
-void TCustomDBGrid::ClickRow(int row, bool toggle) {
+void TCustomDBGrid::ClickRow(int recNo, bool toggle) {
     TDataSet* dataSet = DataSet();
-    if (dataSet == nullptr || !dataSet->Active() || row < 0 || row >= static_cast<int>(FRows.size())) return;
-    dataSet->GotoBookmark(FRows[static_cast<std::size_t>(row)].Bookmark);
+    if (dataSet == nullptr || !dataSet->Active() || dataSet->IsEmpty() || recNo < 1) return;
+    if (dataSet->RecNo() != recNo) dataSet->MoveBy(recNo - dataSet->RecNo());
     if (!FOptions.Contains(dgMultiSelect)) return;
     if (toggle) {
         FSelectedRows->SetCurrentRowSelected(!FSelectedRows->CurrentRowSelected());
@@ -859,12 +969,14 @@ void TCustomDBGrid::FontChanged() {
 
 void TCustomDBGrid::ColorChanged() {
     TCustomControl::ColorChanged();
+    if (dbgrids_detail::TDBGridView* view = dbgrids_detail::ViewOf(this)) dbgrids_detail::ApplyGridColors(*view, Color());
     Invalidate();
 }
 
 void TCustomDBGrid::BoundsChanged() {
     TCustomControl::BoundsChanged();
-    if (FColumns != nullptr) RefreshRows();
+    // The view lays itself out; the current record stays in sight.
+    if (dbgrids_detail::TDBGridView* view = dbgrids_detail::ViewOf(this)) view->FollowRecord();
 }
 
 }  // namespace platform

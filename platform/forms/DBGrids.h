@@ -32,6 +32,7 @@ class TDBGridColumns;
 
 namespace dbgrids_detail {
 class TGridDataLink;
+class TDBGridView;
 }  // namespace dbgrids_detail
 
 // The grid's options (the platform's order).
@@ -302,20 +303,22 @@ private:
     friend class TDBGridColumns;
     friend class TBookmarkList;
     friend class dbgrids_detail::TGridDataLink;
-    friend class TDBGridPainter;
+    friend class dbgrids_detail::TDBGridView;
 
     // From the data link.
     void LinkActiveChanged();
     void LinkDataSetChanged();
     // Makes the default columns again when the columns are the default ones.
     void UpdateDefaultColumns();
-    // Remembers the current record and reads the rows to show (moving the dataset's cursor
-    // while its controls are disabled, and putting it back).
+    void LinkScrolled();
+    // Remembers the current record and the record count, and shows them; the texts are read
+    // again as the widget shows them (the cursor put back). Nothing while the dataset's
+    // controls are disabled.
     void RefreshRows();
     void ColumnsChanged();
-    // Selects the record of visible row `row` as a click would: makes it current, and with
-    // dgMultiSelect toggles (with `toggle`) or sets the selection.
-    void ClickRow(int row, bool toggle);
+    // Selects record `recNo` as a click would: makes it current, and with dgMultiSelect
+    // toggles (with `toggle`) or sets the selection.
+    void ClickRow(int recNo, bool toggle);
 
     std::unique_ptr<dbgrids_detail::TGridDataLink> FDataLink;
     std::unique_ptr<TDBGridColumns> FColumns;
@@ -327,14 +330,6 @@ private:
     bool FRebuilding = false;  // while default columns are made
     bool FDestroying = false;
     int FCurrentRecNo = 0;
-    int FTopRecNo = 1;  // the record shown in the first row
-    // The texts of the rows shown, per visible column, with each row's bookmark.
-    struct TRowCache {
-        TBookmark Bookmark;
-        int RecNo = 0;
-        std::vector<std::string> Texts;
-    };
-    std::vector<TRowCache> FRows;
     TDBGridClickEvent FOnCellClick;
     TDBGridClickEvent FOnTitleClick;
     TNotifyEvent FOnDblClick;

@@ -124,10 +124,16 @@ bool TOpenDialog::Execute() {
     return true;
 }
 
+std::string TOpenDialog::StartFolder() const {
+    const std::string folder = ExtractFilePath(FFileName);
+    return !folder.empty() ? folder : FInitialDir;
+}
+
 bool TOpenDialog::AcceptNames(std::vector<std::string>& names) {
+    const std::string start = StartFolder();
     for (std::string& name : names) {
-        if (!name.empty() && name.front() != '/' && !FInitialDir.empty())
-            name = IncludeTrailingPathDelimiter(FInitialDir) + name;
+        if (!name.empty() && name.front() != '/' && !start.empty())
+            name = IncludeTrailingPathDelimiter(start) + name;
         if (!FDefaultExt.empty() && ExtractFileExt(ExtractFileName(name)).empty()) name += "." + FDefaultExt;
     }
     for (const std::string& name : names) {
@@ -162,7 +168,7 @@ bool TOpenDialog::ShowDialog(std::vector<std::string>& names) {
     } else {
         dialog.setFileMode(FOptions.Contains(ofFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     }
-    const std::string initial = !FInitialDir.empty() ? FInitialDir : ExtractFilePath(FFileName);
+    const std::string initial = StartFolder();
     if (!initial.empty()) dialog.setDirectory(forms_qt::ToQString(initial));
     if (!FFileName.empty()) dialog.selectFile(forms_qt::ToQString(ExtractFileName(FFileName)));
     const std::vector<TFilterPair> pairs = ParseFilter(DialogFilter());

@@ -59,7 +59,7 @@ public:
 
     // Shows the dialog (or asks the responder) and returns true when names were chosen: then
     // Files holds them in the order given and FileName the first. A name without extension
-    // gets DefaultExt (when set); a relative name is taken in InitialDir. With ofFileMustExist
+    // gets DefaultExt (when set); a relative name is taken in StartFolder. With ofFileMustExist
     // (ofPathMustExist) a name whose file (folder) is missing is refused with an error box.
     // A save dialog with ofOverwritePrompt asks before it names an existing file; without the
     // option it asks nothing. False, and FileName and Files as they were, on a cancel.
@@ -71,6 +71,9 @@ public:
     TStrings* Files() const { return FFiles.get(); }
     const std::string& InitialDir() const { return FInitialDir; }
     void SetInitialDir(const std::string& value) { FInitialDir = value; }
+    // The folder the dialog opens in: that of FileName when it names one, else InitialDir
+    // (empty for the current folder). So a dialog opens where the last name was chosen.
+    std::string StartFolder() const;
     // The extension (without its dot) given to a name typed without one.
     const std::string& DefaultExt() const { return FDefaultExt; }
     void SetDefaultExt(const std::string& value);

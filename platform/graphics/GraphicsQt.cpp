@@ -3,6 +3,7 @@
 #include "platform/graphics/GraphicsQt_p.h"
 
 #include <QCoreApplication>
+#include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QStringList>
@@ -16,6 +17,27 @@ namespace platform::graphics_qt {
 namespace {
 
 void (*applicationMaker)() = nullptr;
+
+// The families the platform's forms and documents name, painted in the metric-compatible
+// families that Linux has, so that captions take the room they were laid out for. DejaVu
+// stays behind them for a machine without those.
+void InstallFontSubstitutions() {
+    static const bool installed = [] {
+        struct Substitution {
+            const char* Family;
+            const char* Compatible;
+            const char* Fallback;
+        };
+        for (const Substitution& s : {Substitution{"MS Sans Serif", "Liberation Sans", "DejaVu Sans"},
+                                      Substitution{"Arial", "Liberation Sans", "DejaVu Sans"},
+                                      Substitution{"Times New Roman", "Liberation Serif", "DejaVu Serif"},
+                                      Substitution{"Courier New", "Liberation Mono", "DejaVu Sans Mono"}})
+            QFont::insertSubstitutions(QString::fromLatin1(s.Family),
+                                       {QString::fromLatin1(s.Compatible), QString::fromLatin1(s.Fallback)});
+        return true;
+    }();
+    (void)installed;
+}
 
 }  // namespace
 
@@ -50,9 +72,12 @@ QFont ToQFont(const TFont& font) {
     EnsureGuiApplication();
     const bool fixed = font.Pitch() == fpFixed;
     const QString fallback = fixed ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans");
-    QStringList families;
-    if (!SameText(font.Name(), "MS Sans Serif")) families << QString::fromStdString(font.Name());
-    families << fallback;
+    InstallFontSubstitutions();
+    // Qt tries a family's substitutes only after every family of the list, so a family that
+    // has them brings its own fallback.
+    const QString family = QString::fromStdString(font.Name());
+    QStringList families{family};
+    if (QFont::substitutes(family).isEmpty()) families << fallback;
 
     QFont result;
     result.setFamilies(families);

@@ -36,9 +36,10 @@ QRgb ToQRgb(TColor color);
 // A pixel's colour back as an RGB TColor.
 TColor FromQRgb(QRgb rgb);
 
-// The font to paint `font` with, sized in pixels. "MS Sans Serif" (a family Linux has not)
-// paints as DejaVu Sans; any other family is asked for by name, with DejaVu Sans (DejaVu
-// Sans Mono for fpFixed) as the fallback when the machine lacks it.
+// The font to paint `font` with, sized in pixels. The family is asked for by name; "MS Sans
+// Serif", "Arial", "Times New Roman" and "Courier New" paint as their metric-compatible
+// Liberation families, and DejaVu Sans (DejaVu Sans Mono for fpFixed) is the fallback when the
+// machine lacks a family.
 QFont ToQFont(const TFont& font);
 
 }  // namespace graphics_qt

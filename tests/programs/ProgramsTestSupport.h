@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QWidget>
 
@@ -24,7 +25,10 @@
 #include "platform/classes/MemberTable.h"
 #include "platform/classes/Stream.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/forms/Button.h"
 #include "platform/forms/Dialogs.h"
+#include "platform/forms/FileDialogs.h"
+#include "platform/forms/Label.h"
 #include "platform/forms/FormsQt_p.h"
 #include "platform/graphics/Graphic.h"
 #include "platform/rtl/SysUtils.h"
@@ -34,7 +38,8 @@ namespace programstest {
 
 // Installs itself as the dialog responder for its lifetime. A file dialog takes the next
 // queued answer: names to pick, or none for a cancel (also when nothing is queued). A message
-// box is answered OK. Everything asked is kept in Requests.
+// box is answered OK. Everything asked is kept in Requests, and where each file dialog opened
+// in StartFolders.
 class TResponder {
 public:
     TResponder() {
@@ -42,6 +47,7 @@ public:
             Requests.push_back(request);
             if (request.Kind == platform::dkMessage) return platform::mrOk;
             if (request.Kind != platform::dkOpenFile && request.Kind != platform::dkSaveFile) return platform::mrNone;
+            StartFolders.push_back(request.FileDialog->StartFolder());
             std::optional<std::vector<std::string>> answer;
             if (!Files.empty()) {
                 answer = Files.front();
@@ -64,6 +70,7 @@ public:
 
     std::deque<std::optional<std::vector<std::string>>> Files;
     std::vector<platform::TDialogRequest> Requests;
+    std::vector<std::string> StartFolders;  // the folder each file dialog opened in
 
 private:
     platform::TDialogResponder FPrevious;
@@ -84,28 +91,63 @@ inline std::vector<std::string> ReadDocument(const std::string& docx) {
     return lines;
 }
 
-// Saves what the window shows, as the widget library paints it, into `png` (kept when the
-// environment names a folder in TABULON_SCREENSHOTS).
+// Saves what the window shows, as the widget library paints it, into `name` in the folder
+// TABULON_SCREENSHOTS names, or else in the build folder's screenshots/.
 inline void Screenshot(const platform::TControl* window, const std::string& name) {
-    const char* folder = std::getenv("TABULON_SCREENSHOTS");
-    if (folder == nullptr || *folder == '\0') return;
-    platform::forms_qt::WidgetOf(window)->grab().save(QString::fromStdString(std::string(folder) + "/" + name));
+    const char* named = std::getenv("TABULON_SCREENSHOTS");
+    const std::string folder = named != nullptr && *named != '\0' ? named : TABULON_SCREENSHOT_DIR;
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(platform::forms_qt::WidgetOf(window)->grab().save(QString::fromStdString(folder + "/" + name)));
 }
 
-// Renders the first page of `docx` into TABULON_SCREENSHOTS/<name> with LibreOffice and
-// pdftoppm, when that variable names a folder.
-inline void DocumentScreenshot(const std::string& docx, const std::string& name) {
-    const char* folder = std::getenv("TABULON_SCREENSHOTS");
-    if (folder == nullptr || *folder == '\0') return;
+// The buttons and labels of `root` whose caption, painted in the control's font, does not fit
+// the control: a button's text with its frame and margins, a label's text on its own.
+inline std::vector<std::string> CaptionsThatDoNotFit(const platform::TComponent* root) {
+    std::vector<std::string> faults;
+    for (int i = 0; i < root->ComponentCount(); ++i) {
+        const auto* control = dynamic_cast<const platform::TControl*>(root->Components(i));
+        const bool button = dynamic_cast<const platform::TButton*>(control) != nullptr;
+        if (!button && dynamic_cast<const platform::TLabel*>(control) == nullptr) continue;
+        const std::string caption = platform::GetStrProp(control, "Caption");
+        std::string text;
+        for (std::size_t k = 0; k < caption.size(); ++k) {
+            if (caption[k] == '&' && ++k == caption.size()) break;
+            text += caption[k];
+        }
+        const QFontMetrics metrics(platform::forms_qt::WidgetOf(control)->font());
+        const int width = metrics.horizontalAdvance(QString::fromStdString(text)) + (button ? 8 : 0);
+        const int height = metrics.height() + (button ? 4 : 0);
+        if (width > control->Width() || height > control->Height())
+            faults.push_back(control->Name() + " needs " + std::to_string(width) + " x " + std::to_string(height) +
+                             ", has " + std::to_string(control->Width()) + " x " + std::to_string(control->Height()));
+    }
+    return faults;
+}
+
+// Renders `docx` with LibreOffice (to PDF, its first page to <name>.png in the screenshot
+// folder) and answers what docx_fit.py finds: "N pictures", then each picture in a table cell
+// that is stored or rendered wider than its cell's room.
+inline bool HaveLibreOffice() { return std::filesystem::exists("/usr/bin/soffice"); }
+inline std::vector<std::string> PicturesThatDoNotFitTheirCells(const std::string& docx, const std::string& name) {
     wordtest::TScratch work;
     const std::string copy = work / "document.docx";
     wordtest::WriteFile(copy, wordtest::ReadFile(docx));
-    ASSERT_EQ(wordtest::ConvertWithLibreOffice({copy}, "pdf", work.Path(), work / "profile"), 0);
+    EXPECT_EQ(wordtest::ConvertWithLibreOffice({copy}, "pdf", work.Path(), work / "profile"), 0);
+    const char* named = std::getenv("TABULON_SCREENSHOTS");
+    const std::string folder = named != nullptr && *named != '\0' ? named : TABULON_SCREENSHOT_DIR;
+    std::filesystem::create_directories(folder);
     int status = 0;
     wordtest::RunProgram({"/usr/bin/pdftoppm", "-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile",
-                          work / "document.pdf", std::string(folder) + "/" + name},
+                          work / "document.pdf", folder + "/" + name},
                          status);
     EXPECT_EQ(status, 0);
+    const std::string out = wordtest::RunProgram(
+        {wordtest::SystemPython, TestsDir() + "/docx_fit.py", copy, work / "document.pdf"}, status);
+    EXPECT_EQ(status, 0) << out;
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
 }
 
 namespace detail {

@@ -269,34 +269,76 @@ TEST_F(WordWriter, SixtyThreeVisibleColumnsGiveSixtyTwoAndTheLastIsNotWritten) {
 }
 
 // Widths 20 and 30 give 80 and 120 points, scaled down when the table is narrower. The table
-// is as wide as its columns together: TableWidth sets each column's width.
+// is TableWidth wide when that is set, else as wide as the page's text; a column without a
+// width keeps its share of it.
 TEST_F(WordWriter, ColumnWidthsAreScaledWhenTheTableIsNarrower) {
     struct Case {
         const char* Name;
         float TableWidth;
+        std::vector<int> Widths;
         const char* Grid;  // twips
     };
     const Case cases[] = {
-        {"table of the page's text width", 0, "1600,2400"},
-        {"columns of 50 points, a table of 100", 50, "800,1200"},
-        {"columns of 100 points, a table of 200", 100, "1600,2400"},
-        {"columns of 400 points", 400, "1600,2400"},
+        {"table of the page's text width", 0, {20, 30}, "1600,2400"},
+        {"table of 100 points", 100, {20, 30}, "800,1200"},
+        {"table of 200 points", 200, {20, 30}, "1600,2400"},
+        {"table of 400 points", 400, {20, 30}, "1600,2400"},
+        {"two 400-point columns in 300 points", 300, {100, 100}, "3000,3000"},
+        {"a column without a width in 300 points", 300, {100, 0, 50}, "2667,2000,1333"},
+        {"columns of the page's text width", 0, {100, 100}, "4680,4680"},
     };
-    AddColumn("A", 20);
-    AddColumn("B", 30);
-    Rows.push_back({"x", "y"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
+        Writer->GetColumns()->Clear();
+        Rows.assign(1, {});
+        for (int width : c.Widths) {
+            AddColumn("C" + std::to_string(Rows[0].size()), width);
+            Rows[0].push_back("x");
+        }
         Writer->PageSetup()->SetTableWidth(c.TableWidth);
         Writer->Execute();
+        ASSERT_EQ(Writer->Statistic()->Result(), erCompleted) << testing::PrintToString(BoxTexts());
         const TLines tables = Only(Dump(Writer->FileName()), "T|");
         ASSERT_EQ(tables.size(), 1u);
-        EXPECT_EQ(tables[0], std::string("T|1|2|") + c.Grid);
+        EXPECT_EQ(tables[0], "T|1|" + std::to_string(c.Widths.size()) + "|" + c.Grid);
+    }
+}
+
+// A table of 600 points asked for on an A4 portrait page is never wider than that, in
+// whichever unit it is given.
+TEST_F(WordWriter, ARequestedTableWidthIsNeverExceeded) {
+    const std::string a4 = Scratch / "a4.docx";
+    int status = 0;
+    wordtest::RunProgram({wordtest::SystemPython, wordtest::SourceDir() + "/make_docx.py", "a4", a4}, status);
+    ASSERT_EQ(status, 0);
+    Writer->SetTemplateFile(a4);
+    Writer->PageSetup()->SetUseDefault(false);
+    Writer->PageSetup()->SetOrientation(emPortrait);
+    AddColumn("A", 100);
+    AddColumn("B", 0);
+    AddColumn("C", 200);
+    Rows.push_back({"a", "b", "c"});
+    struct Case {
+        TTbnMeasure Measure;
+        float TableWidth;
+    };
+    for (const Case& c : {Case{emPoint, 600}, Case{emInch, 600.0f / 72}, Case{emPicas, 50}}) {
+        SCOPED_TRACE(static_cast<int>(c.Measure));
+        Writer->PageSetup()->SetMeasure(c.Measure);
+        Writer->PageSetup()->SetTableWidth(c.TableWidth);
+        Writer->Execute();
+        ASSERT_EQ(Writer->Statistic()->Result(), erCompleted) << testing::PrintToString(BoxTexts());
+        EXPECT_EQ(Only(Dump(Writer->FileName()), "T|"), TLines{"T|1|3|2667,4000,5333"});
     }
 }
 
 // Attached to a running word processor it is neither quit nor shown, and screen updating is
 // on again; without one, the writer starts its own and quits it.
+// A process that registers the word processor's server has it installed.
+TEST_F(WordWriter, TheProbeFindsTheRegisteredWordProcessor) {
+    EXPECT_TRUE(MSWordIsInstalled());
+}
+
 TEST_F(WordWriter, UseCurrentInstanceAttachesToARunningWordProcessorOrStartsOne) {
     TwoColumns(1);
     Writer->SetUseCurrentInstance(true);

@@ -167,8 +167,16 @@ TEST_F(DocumentLoaderTest, LibreOfficeDocumentFromHtmlKeepsItsContentAndStyles) 
     OleVariant doc = StartDocument(app, original);
     // No header lines: the table follows the picture's paragraph, which ends the document.
     OleVariant table = AddTable(doc, 2, false, true);
-    // Text that names no font takes the document's default font.
-    EXPECT_EQ(table.Call("Cell", {1, 1}).Get("Range").Get("Font").Get("Name").AsString(), "DejaVu Serif");
+    // Text that names no font takes the font the document names as its default, whichever
+    // family the converter picked on this machine.
+    const std::string styles = ZipEntry(original, "word/styles.xml");
+    const std::size_t defaults = styles.find("<w:docDefaults>");
+    ASSERT_NE(defaults, std::string::npos);
+    const std::string ascii = "w:ascii=\"";
+    const std::size_t name = styles.find(ascii, defaults) + ascii.size();
+    const std::string defaultFont = styles.substr(name, styles.find('"', name) - name);
+    ASSERT_FALSE(defaultFont.empty());
+    EXPECT_EQ(table.Call("Cell", {1, 1}).Get("Range").Get("Font").Get("Name").AsString(), defaultFont);
     TextCell(table, 1, 1, "x1");
     TextCell(table, 1, 2, "y1", {2, true, false, false, 0, 0, ""});
     Line(doc, "Footer", 0);

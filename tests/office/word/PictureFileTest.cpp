@@ -32,3 +32,27 @@ TEST(PictureFileTest, WhatIsNoPictureFailsWithThePictureError) {
     // Nothing was placed by the failures.
     EXPECT_EQ(table.Call("Cell", {1, 1}).Get("Range").Get("Text").AsString(), "\r\a");
 }
+
+// A picture wider than its cell's room (the column less both cell margins) is shown at that
+// width with its aspect kept; one that fits, or one outside a table, keeps its own size.
+TEST(PictureFileTest, APictureWiderThanItsCellIsFittedToTheCell) {
+    wordtest::TServer server;
+    wordtest::TScratch scratch;
+    wordtest::WriteFile(scratch / "wide.bmp", wordtest::Bmp(200, 100, 1));  // 150 x 75 points
+    wordtest::OleVariant app = wordtest::StartWord();
+    wordtest::OleVariant doc = wordtest::StartDocument(app);
+    const wordtest::OleVariant table = wordtest::AddTable(doc, 2, true, true);
+    table.Get("Columns").Get("Item", {1}).Call("SetWidth", {40.8, 0});  // room 30 points: 40 pixels
+    table.Get("Columns").Get("Item", {2}).Call("SetWidth", {300, 0});
+    wordtest::PictureCell(doc, table, 1, 1, scratch / "wide.bmp");
+    wordtest::PictureCell(doc, table, 1, 2, scratch / "wide.bmp");
+    doc.Get("InlineShapes")
+        .Call("AddPicture", {platform::Named("FileName", scratch / "wide.bmp"), platform::Named("LinkToFile", false),
+                             platform::Named("SaveWithDocument", true),
+                             platform::Named("Range", doc.Call("Range", {0, 0}))});
+    const std::string saved = scratch / "fitted.docx";
+    wordtest::Finish(app, doc, saved);
+    const std::string dump = wordtest::DumpWithPythonDocx(saved);
+    // 9525 EMU to the pixel: 40 x 20 in the narrow cell, 200 x 100 elsewhere.
+    EXPECT_NE(dump.find("I|3|1905000x952500,381000x190500,1905000x952500\n"), std::string::npos) << dump;
+}

@@ -2,6 +2,7 @@
 #   make_docx.py document OUT.docx PICTURE   a heading, a paragraph in a style of its own,
 #                                            a 2 x 2 table, the picture, an empty paragraph
 #   make_docx.py template OUT.dotx PICTURE   the same package marked as a template
+#   make_docx.py a4 OUT.docx                 an empty A4 portrait page with 1-inch margins
 import shutil
 import sys
 import tempfile
@@ -9,7 +10,7 @@ import zipfile
 
 import docx
 from docx.enum.style import WD_STYLE_TYPE
-from docx.shared import Pt
+from docx.shared import Inches, Mm, Pt
 
 TEMPLATE = "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml"
 DOCUMENT = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"
@@ -41,5 +42,13 @@ def template(out, picture):
                 target.writestr(item, data)
 
 
+def a4(out):
+    d = docx.Document()
+    section = d.sections[0]
+    section.page_width, section.page_height = Mm(210), Mm(297)
+    section.left_margin = section.right_margin = Inches(1)
+    d.save(out)
+
+
 if __name__ == "__main__":
-    {"document": document, "template": template}[sys.argv[1]](sys.argv[2], sys.argv[3])
+    {"document": document, "template": template, "a4": a4}[sys.argv[1]](*sys.argv[2:])

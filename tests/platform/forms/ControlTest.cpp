@@ -5,10 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QPushButton>
 
+#include <memory>
+
 #include "FormsTestSupport.h"
+#include "platform/classes/ClassRegistry.h"
+#include "platform/classes/TypInfo.h"
+#include "platform/forms/Animate.h"
+#include "platform/forms/Bevel.h"
 #include "platform/forms/Button.h"
+#include "platform/forms/DBCtrls.h"
+#include "platform/forms/DBGrids.h"
+#include "platform/forms/Frame.h"
+#include "platform/forms/ProgressBar.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/FormsConsts.h"
 #include "platform/forms/Label.h"
@@ -109,6 +120,44 @@ TEST_F(ControlTest, ColourAndFontFollowTheParentUntilSetOnTheControl) {
     EXPECT_EQ(label->Font()->Size(), 8);
     EXPECT_EQ(label->Color(), clLime);
     EXPECT_EQ(Widget(label)->font().family(), QString("Courier New"));
+}
+
+// The platform's families paint in their metric-compatible families, so that a caption takes
+// the room it was laid out for; the control still names the family it was given.
+TEST_F(ControlTest, ThePlatformsFontFamiliesPaintInMetricCompatibleOnes) {
+    struct Case {
+        const char* Named;
+        const char* Painted;
+    };
+    const Case cases[] = {{"MS Sans Serif", "Liberation Sans"},
+                          {"Arial", "Liberation Sans"},
+                          {"Times New Roman", "Liberation Serif"},
+                          {"Courier New", "Liberation Mono"},
+                          {"DejaVu Serif", "DejaVu Serif"},
+                          {"No Such Family", "DejaVu Sans"}};
+    TButton* button = Add<TButton>(alNone, 0, 0, 100, 25);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Named);
+        button->Font()->SetName(c.Named);
+        EXPECT_EQ(button->Font()->Name(), c.Named);
+        EXPECT_EQ(QFontInfo(Widget(button)->font()).family(), QString(c.Painted));
+    }
+}
+
+// A form file leaves out every property at its declared default, so a fresh control must hold
+// those values: else a control read from a file differs from one made in code (a grid that
+// kept ParentColor took the form's grey).
+TEST(ControlDefaults, AFreshControlHoldsTheDefaultsItsPropertiesDeclare) {
+    for (TClass cls : {TPanel::StaticClass(), TLabel::StaticClass(), TButton::StaticClass(), TBevel::StaticClass(),
+                       TProgressBar::StaticClass(), TAnimate::StaticClass(), TFrame::StaticClass(),
+                       TDBGrid::StaticClass(), TDBImage::StaticClass()}) {
+        std::unique_ptr<TComponent> control(CreateComponent(cls, nullptr));
+        for (const TPropInfo* prop : GetPropList(control.get())) {
+            if (prop->Default && prop->GetOrd) {
+                EXPECT_EQ(GetOrdProp(control.get(), prop), *prop->Default) << control->ClassName() << "." << prop->Name;
+            }
+        }
+    }
 }
 
 TEST_F(ControlTest, AControlCannotLieInsideItself) {

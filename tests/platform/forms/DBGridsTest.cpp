@@ -159,9 +159,17 @@ TEST_F(DBGrid, SelectedRowsKeepTheBookmarksInSelectionOrder) {
     // selects that record alone.
     auto click = [this](int row, Qt::KeyboardModifiers modifiers) {
         const TRect cell = Grid.CellRect(1, row);
-        const QPointF at(cell.Left + 2, cell.Top + 2);
-        QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, modifiers);
-        QCoreApplication::sendEvent(Widget(&Grid), &press);
+        // The click reaches the widget under the point, as the person's would.
+        QWidget* grid = Widget(&Grid);
+        QWidget* target = grid->childAt(cell.Left + 2, cell.Top + 2);
+        ASSERT_NE(target, nullptr);
+        const QPointF at = target->mapFrom(grid, QPoint(cell.Left + 2, cell.Top + 2));
+        QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          modifiers);
+        QCoreApplication::sendEvent(target, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            modifiers);
+        QCoreApplication::sendEvent(target, &release);
     };
     click(2, Qt::ControlModifier);
     EXPECT_EQ(People.RecNo(), 2);

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "FormsTestSupport.h"
 #include "platform/classes/Strings.h"
@@ -21,12 +22,13 @@ using namespace formstest;
 namespace {
 
 // Answers file dialogs with `Names` (mrOk) or a cancel when empty, and message boxes with
-// `BoxAnswer`; records what it was asked.
+// `BoxAnswer`; records what it was asked and where each file dialog opened.
 struct FileResponder {
     FileResponder() {
         FPrevious = SetDialogResponder([this](const TDialogRequest& request) -> TModalResult {
             Requests.push_back(request);
             if (request.Kind == dkMessage) return BoxAnswer;
+            Starts.push_back(request.FileDialog->StartFolder());
             if (Names.empty()) return mrCancel;
             *request.FileNames = Names;
             return mrOk;
@@ -37,6 +39,7 @@ struct FileResponder {
     std::vector<std::string> Names;
     TModalResult BoxAnswer = mrNo;
     std::vector<TDialogRequest> Requests;
+    std::vector<std::string> Starts;  // the folder each file dialog opened in
 
 private:
     TDialogResponder FPrevious;
@@ -129,16 +132,54 @@ TEST(FileDialogs, SaveAddsTheDefaultExtensionAndAsksOnlyWithOverwritePrompt) {
     for (const TDialogRequest& r : responder.Requests) EXPECT_NE(r.Kind, dkMessage);
 
     dialog.SetOptions(dialog.Options() + TOpenOptions{ofOverwritePrompt});
+    dialog.SetFileName("report.rtf");  // no folder: the dialog starts in InitialDir again
     responder.Names = {"report"};
     responder.Requests.clear();
     responder.BoxAnswer = mrNo;
     EXPECT_FALSE(dialog.Execute());
     ASSERT_EQ(responder.Requests.size(), 2u);
     EXPECT_EQ(responder.Requests[1].Buttons, (TMsgDlgButtons{mbYes, mbNo}));
-    EXPECT_EQ(dialog.FileName(), "/elsewhere/x.rtf");
+    EXPECT_EQ(dialog.FileName(), "report.rtf");
     responder.BoxAnswer = mrYes;
     EXPECT_TRUE(dialog.Execute());
     EXPECT_EQ(dialog.FileName(), folder.File("report.rtf", false));
+}
+
+// A file name with a folder wins over InitialDir, so the dialog opens again where the last
+// name was chosen, and a name typed without folder lands there.
+TEST(FileDialogs, TheDialogStartsInTheFolderOfTheLastChosenName) {
+    struct Case {
+        const char* FileName;
+        const char* InitialDir;
+        const char* Start;
+    };
+    const Case cases[] = {{"", "/start", "/start"},
+                          {"tabulon.doc", "/start", "/start"},
+                          {"/chosen/animals.doc", "/start", "/chosen/"},
+                          {"/chosen/animals.doc", "", "/chosen/"},
+                          {"", "", ""}};
+    for (const Case& c : cases) {
+        TSaveDialog dialog(nullptr);
+        dialog.SetFileName(c.FileName);
+        dialog.SetInitialDir(c.InitialDir);
+        EXPECT_EQ(dialog.StartFolder(), c.Start) << c.FileName << " in " << c.InitialDir;
+    }
+
+    TempFolder folder;
+    FileResponder responder;
+    TSaveDialog save(nullptr);
+    TOpenPictureDialog open(nullptr);
+    for (TOpenDialog* dialog : std::vector<TOpenDialog*>{&save, &open}) {
+        responder.Starts.clear();
+        dialog->SetInitialDir("/program/");
+        dialog->SetFileName("tabulon.doc");
+        responder.Names = {folder.File("first.doc", true)};
+        ASSERT_TRUE(dialog->Execute());
+        responder.Names = {"second.doc"};
+        ASSERT_TRUE(dialog->Execute());
+        EXPECT_EQ(responder.Starts, (std::vector<std::string>{"/program/", folder.Path.string() + "/"}));
+        EXPECT_EQ(dialog->FileName(), folder.File("second.doc", false));
+    }
 }
 
 TEST(FileDialogs, ThePictureDialogOffersThePictureKindsUnlessItHasAFilter) {
@@ -177,4 +218,16 @@ TEST(FileDialogs, WithoutAResponderTheDialogIsShownWithTheFiltersAndFolder) {
     EXPECT_EQ(filters, (QStringList{"Text (*.txt *.text)", "All files (*)"}));
     EXPECT_EQ(selected, filters.value(1));
     EXPECT_EQ(directory, QString::fromStdString(folder.Path.string()));
+
+    // A name in another folder opens the dialog there.
+    std::filesystem::create_directories(folder.Path / "chosen");
+    dialog.SetFileName((folder.Path / "chosen" / "last.txt").string());
+    QTimer::singleShot(0, [&] {
+        auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (shown == nullptr) return;
+        directory = shown->directory().absolutePath();
+        shown->reject();
+    });
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(directory, QString::fromStdString((folder.Path / "chosen").string()));
 }

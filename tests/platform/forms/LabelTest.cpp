@@ -21,7 +21,7 @@ TEST(Label, AutoSizeTakesTheSizeOfTheText) {
     label->SetCaption("&Status");
     const QFontMetrics metrics(graphics_qt::ToQFont(*label->Font()));
     EXPECT_NEAR(label->Width(), metrics.horizontalAdvance("Status"), 1);  // the & takes no room
-    EXPECT_EQ(label->Height(), metrics.height());
+    EXPECT_NEAR(label->Height(), metrics.height(), 1);  // one line; text layout rounds up
     EXPECT_EQ(label->Left(), 10);
 
     const int height = label->Height();

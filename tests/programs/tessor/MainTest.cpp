@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
 #include <QWidget>
 
 #include <filesystem>
@@ -129,6 +132,15 @@ TEST_F(Tessor, TheWindowIsItsFormFile) {
     EXPECT_EQ(programstest::CompareWithFormFile(Form.get(), {"frmMain.Left", "frmMain.Top", "frmMain.TextHeight",
                                                              "lblURL.Width", "lblURL.Height"}),
               std::vector<std::string>{});
+    // The grid and the picture keep the window colour the file does not store; the panel is
+    // the form's grey.
+    for (const TControl* control : std::vector<const TControl*>{Form->dbgAnimals, Form->dbiPicture}) {
+        EXPECT_EQ(control->Color(), clWindow) << control->Name();
+        EXPECT_FALSE(control->ParentColor()) << control->Name();
+    }
+    EXPECT_EQ(Form->pnlAction->Color(), clBtnFace);
+    // Every caption fits its control in the font the form names.
+    EXPECT_EQ(programstest::CaptionsThatDoNotFit(Form.get()), std::vector<std::string>{});
     EXPECT_EQ(programstest::FormFileObjects("TfrmMain"),
               (std::vector<std::string>{"dbgAnimals", "dbiPicture", "pnlAction", "lblURL", "btnExport",
                                         "dSrcAnimals", "tblAnimals", "tblAnimalsNAME", "tblAnimalsSIZE",
@@ -207,10 +219,13 @@ TEST_F(Tessor, TheGridShowsTheTableAndThePictureTheCurrentAnimal) {
     for (int row = 1; row <= static_cast<int>(Animals.size()); ++row) {
         const TRect cell = grid->CellRect(1, row);
         ASSERT_GT(cell.Width(), 0) << "row " << row;
-        int dark = 0;
+        // Text: pixels of another colour than the cell's background (the current one is
+        // highlighted).
+        const QRgb background = image.pixel(cell.Right - 2, cell.Top + 1);
+        int ink = 0;
         for (int y = cell.Top; y < cell.Bottom; ++y)
-            for (int x = cell.Left; x < cell.Right; ++x) dark += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
-        EXPECT_GT(dark, 3) << "row " << row;
+            for (int x = cell.Left; x < cell.Right; ++x) ink += image.pixel(x, y) != background ? 1 : 0;
+        EXPECT_GT(ink, 3) << "row " << row;
     }
     EXPECT_EQ(grid->CellRect(1, static_cast<int>(Animals.size()) + 1), TRect{});
     Form->tblAnimals->First();
@@ -236,6 +251,53 @@ TEST_F(Tessor, TheGridShowsTheTableAndThePictureTheCurrentAnimal) {
     EXPECT_TRUE(ShowsPicture(*third));
     EXPECT_FALSE(ShowsPicture(*first));
     programstest::Screenshot(Form.get(), "tessor-window.png");
+}
+
+// In a smaller window the grid offers scroll bars, its columns can be resized, and the keys
+// move the current animal, which the picture follows.
+TEST_F(Tessor, TheGridScrollsResizesItsColumnsAndMovesByKeys) {
+    Form->SetBounds(Form->Left(), Form->Top(), 520, 260);
+    Application->ProcessMessages();
+    auto* view = qobject_cast<QTableView*>(formstest::Widget(Form->dbgAnimals));
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(view->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(view->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
+    // The BMP column, past the window's edge, is reached by scrolling.
+    const int bmp = view->columnViewportPosition(4);
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    EXPECT_LT(view->columnViewportPosition(4), bmp);
+    EXPECT_LE(view->columnViewportPosition(4) + view->columnWidth(4), view->viewport()->width());
+
+    Form->tblAnimals->First();
+    struct Step {
+        int Key;
+        int RecNo;
+    };
+    const int page = view->rowAt(view->viewport()->height() - 1) - view->rowAt(0);
+    const Step steps[] = {{Qt::Key_Down, 2},   {Qt::Key_Down, 3},   {Qt::Key_Up, 2},
+                          {Qt::Key_End, 10},   {Qt::Key_Home, 1},   {Qt::Key_PageDown, 1 + page},
+                          {Qt::Key_PageUp, 1}, {Qt::Key_End, 10}};
+    view->setFocus();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.Key);
+        formstest::PostKey(Form->dbgAnimals, step.Key);
+        Application->ProcessMessages();
+        EXPECT_EQ(Form->tblAnimals->RecNo(), step.RecNo);
+        EXPECT_EQ(Form->dbgAnimals->CurrentRecNo(), step.RecNo);
+        EXPECT_EQ(view->currentIndex().row(), step.RecNo - 1);
+    }
+    // The last record is in sight and the picture shows it.
+    EXPECT_GT(Form->dbgAnimals->CellRect(1, 1).Width(), 0);
+    const QRect last = view->visualRect(view->model()->index(9, 0));
+    EXPECT_TRUE(view->viewport()->rect().contains(last));
+    EXPECT_EQ(Form->tblAnimalsNAME->AsString(), "Hedgehog");
+    EXPECT_TRUE(ShowsPicture(*CurrentPicture()));
+    // The grid's background is the window colour.
+    const QImage image = formstest::Grab(Form->dbgAnimals);
+    EXPECT_EQ(image.pixel(image.width() / 2, image.height() - view->horizontalScrollBar()->height() - 3) & 0xFFFFFF,
+              formstest::Rgb(clWindow) & 0xFFFFFF);
+    programstest::Screenshot(Form.get(), "tessor-scrolled.png");
 }
 
 TEST_F(Tessor, ExportWritesOneRowPerAnimalAndComesBackToTheCurrentRecord) {
@@ -282,7 +344,10 @@ TEST_F(Tessor, ExportWritesOneRowPerAnimalAndComesBackToTheCurrentRecord) {
     EXPECT_TRUE(ShowsPicture(*CurrentPicture()));
     EXPECT_TRUE(Form->btnExport->Enabled());
     EXPECT_TRUE(Form->dbgAnimals->Enabled());
-    programstest::DocumentScreenshot(document, "tessor-document");
+    // Rendered, every picture lies inside its cell.
+    if (!programstest::HaveLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
+    EXPECT_EQ(programstest::PicturesThatDoNotFitTheirCells(document, "tessor-document"),
+              std::vector<std::string>{"10 pictures"});
 }
 
 TEST_F(Tessor, TheSaveDialogCompletesTheNameAndKeepsItForTheNextPress) {
@@ -296,10 +361,13 @@ TEST_F(Tessor, TheSaveDialogCompletesTheNameAndKeepsItForTheNextPress) {
     EXPECT_EQ(Form->TabulonToWord1->FileName(), Scratch / "animals.doc");
     EXPECT_EQ(Read(Scratch / "animals.doc").at(0), "T|10|5");
 
-    // The next press proposes the last name; an existing document is written over unasked.
+    // The next press opens where the last name was chosen and proposes it; an existing
+    // document is written over unasked.
     Choose(Scratch / "animals.doc");
     Press(Form->btnExport);
     EXPECT_EQ(Responder.Count(dkSaveFile), 2);
+    EXPECT_EQ(Responder.StartFolders,
+              (std::vector<std::string>{platform::ExtractFilePath(Application->ExeName()), Scratch.Path() + "/"}));
     EXPECT_EQ(Responder.Count(dkMessage), 0);
     EXPECT_EQ(Form->SaveDialog->FileName(), Scratch / "animals.doc");
     EXPECT_EQ(Form->TabulonToWord1->Statistic()->Result(), erCompleted);
