@@ -1,20 +1,26 @@
 // Whole export runs through the word-processor writer: a virtual engine's rows go through
 // Execute into a document of the word processor's stand-in, saved to a scratch folder. Two
 // loads: rows of 4 text columns (the table grown row by row), and rows with a BMP picture each
-// (50 to 149 pixels square, each through one temporary file). Rows per second are reported as
+// (50 to 149 pixels square, each through one temporary file; all different, or a few
+// repeated as a program's set of pictures is). Rows per second are reported as
 // items per second; run one benchmark under /usr/bin/time -v for its peak memory:
 //   /usr/bin/time -v build/bench/bench_WordWriterBench --benchmark_filter=TextRows/100000
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "library/engines/TbnEngine.h"
 #include "library/writers/Tbn2OLE.h"
+#include "office/package/Package.h"
+#include "office/package/ZipReader.h"
 #include "office/word/WordServer.h"
 #include "platform/rtl/Variant.h"
 
@@ -93,35 +99,75 @@ struct TRun {
 };
 
 std::string ScratchFile(const char* name) {
-    char pattern[] = "/tmp/tabulon-wordwriter-bench-XXXXXX";
-    const char* dir = ::mkdtemp(pattern);
-    return std::string(dir != nullptr ? dir : "/tmp") + "/" + name;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/tabulon-wordwriter-bench-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch folder: " + pattern);
+    return pattern + "/" + name;
+}
+
+platform::Variant TextValue(int row, int column) {
+    switch (column) {
+        case 0: return "Customer " + std::to_string(row);
+        case 1: return std::string("4-976 Sugarloaf Hwy");
+        case 2: return std::string("Kapaa Kauai");
+        default: return std::to_string(row * 37 % 10007) + ".50";
+    }
 }
 
 void TextRows(benchmark::State& state) {
     office::word::RegisterServer();
     const int rows = static_cast<int>(state.range(0));
     const std::string file = ScratchFile("text.docx");
-    TRun run(rows, file, [](int row, int column) -> platform::Variant {
-        switch (column) {
-            case 0: return "Customer " + std::to_string(row);
-            case 1: return std::string("4-976 Sugarloaf Hwy");
-            case 2: return std::string("Kapaa Kauai");
-            default: return std::to_string(row * 37 % 10007) + ".50";
-        }
-    });
+    TRun run(rows, file, TextValue);
     for (const char* name : {"Company", "Addr1", "City", "Balance"}) run.Column(name);
     for (auto _ : state) run.Execute(state);
     state.SetItemsProcessed(state.iterations() * rows);
     std::filesystem::remove_all(std::filesystem::path(file).parent_path());
 }
-BENCHMARK(TextRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(TextRows)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The floor for TextRows: deflating the document part of the same run's document at level 6,
+// as the zip container does, with nothing else of the run.
+void DeflateFloor(benchmark::State& state) {
+    office::word::RegisterServer();
+    const int rows = static_cast<int>(state.range(0));
+    const std::string file = ScratchFile("floor.docx");
+    {
+        TRun run(rows, file, TextValue);
+        for (const char* name : {"Company", "Addr1", "City", "Balance"}) run.Column(name);
+        run.Execute(state);
+    }
+    std::string markup;
+    for (const office::package::TKeptPart& part : office::package::ReadZipFile(file))
+        if (part.Name == "word/document.xml") markup = part.Data;
+    std::string out(compressBound(static_cast<uLong>(markup.size())), '\0');
+    for (auto _ : state) {
+        z_stream z{};
+        deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+        z.next_in = reinterpret_cast<Bytef*>(markup.data());
+        z.avail_in = static_cast<uInt>(markup.size());
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = static_cast<uInt>(out.size());
+        if (deflate(&z, Z_FINISH) != Z_STREAM_END) state.SkipWithError("deflate failed");
+        benchmark::DoNotOptimize(z.total_out);
+        deflateEnd(&z);
+    }
+    state.counters["markup_MB"] = static_cast<double>(markup.size()) / 1e6;
+    state.SetItemsProcessed(state.iterations() * rows);
+    std::filesystem::remove_all(std::filesystem::path(file).parent_path());
+}
+BENCHMARK(DeflateFloor)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Rows with a BMP picture each, `distinct` different pictures in turn (0: every row its own).
 void PictureRows(benchmark::State& state) {
     office::word::RegisterServer();
     const int rows = static_cast<int>(state.range(0));
+    const int distinct = static_cast<int>(state.range(1));
     std::vector<std::string> pictures;
-    for (int i = 0; i < rows; ++i) pictures.push_back(Bmp(50 + i % 100, i));
+    for (int i = 0; i < rows; ++i) {
+        const int k = distinct > 0 ? i % distinct : i;
+        pictures.push_back(Bmp(50 + k % 100, k));
+    }
     const std::string file = ScratchFile("pictures.docx");
     TRun run(rows, file, [&pictures](int row, int column) -> platform::Variant {
         if (column == 0) return "Picture " + std::to_string(row);
@@ -133,6 +179,12 @@ void PictureRows(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * rows);
     std::filesystem::remove_all(std::filesystem::path(file).parent_path());
 }
-BENCHMARK(PictureRows)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PictureRows)
+    ->ArgNames({"rows", "distinct"})
+    ->Args({100, 0})
+    ->Args({500, 0})
+    ->Args({500, 20})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

@@ -675,6 +675,11 @@ extern std::string strExportInProgress;
 // icon, ".bmp" for a bitmap, anything else and an empty or null picture. The picture is only
 // looked at. Raises EInOutError when no temporary file can be made.
 std::string GetFileNameByGraphic(const std::string& AFileName, int AIndex, const platform::TPicture* APicture);
+// Writes the picture's graphic into the file `AFileName` that GetFileNameByGraphic reserved in
+// the temporary folder, keeping its owner-only rights. The file lives only until the caller
+// deletes it, so it is neither flushed to the disk nor renamed into place, as a saved picture
+// is. An empty picture leaves the file empty. Raises EFOpenError or EWriteError.
+void SavePictureToTempFile(const platform::TPicture& APicture, const std::string& AFileName);
 // With True, the text in the OEM code page (CharToOem): one byte per character, so as many
 // bytes as the text has characters. With False, the empty text.
 std::string UECode(bool AEncode, const std::string& AText);

@@ -12,10 +12,12 @@
 
 #include "library/core/ExportDS.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/classes/Stream.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Control.h"
+#include "platform/graphics/Graphic.h"
 #include "platform/graphics/Icon.h"
 #include "platform/graphics/Metafile.h"
 #include "platform/graphics/Picture.h"
@@ -130,6 +132,11 @@ std::string GetFileNameByGraphic(const std::string& AFileName, int AIndex, const
     const std::string extension = GraphicExtension(APicture);
     if (!AFileName.empty()) return platform::ExtractFilePath(AFileName) + "img" + platform::IntToStr(AIndex) + extension;
     return ReserveTempName(extension);
+}
+
+void SavePictureToTempFile(const platform::TPicture& APicture, const std::string& AFileName) {
+    platform::TFileStream file(AFileName, platform::fmOpenWrite);
+    if (const platform::TGraphic* graphic = APicture.Graphic()) graphic->SaveToStream(file);
 }
 
 std::string UECode(bool AEncode, const std::string& AText) {

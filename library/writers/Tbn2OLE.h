@@ -164,6 +164,7 @@ private:
     bool FOwnsApplication = false;
     platform::OleVariant FDocument;
     platform::OleVariant FTable;
+    platform::OleVariant FTableRows;  // FTable's Rows, fetched once for the rows it adds
     std::string FDocFileName;
     std::vector<std::optional<double>> FColumnWidths;
     int FAnnouncedRows = 0;

@@ -319,7 +319,8 @@ void TTabulonToWord::WriteData(platform::TField* Field, TCellType CellType, int 
     int row = 0;
     int col = 0;
     if (!TableCell(ARow, ACol, row, col)) return;
-    for (; FTableRowCount < row; ++FTableRowCount) FTable.Get("Rows").Call("Add");
+    if (FTableRowCount < row && IsUnassigned(FTableRows)) FTableRows = FTable.Get("Rows");
+    for (; FTableRowCount < row; ++FTableRowCount) FTableRows.Call("Add");
     if (Text.empty()) return;
 
     const auto* blob = dynamic_cast<const platform::TBlobField*>(Field);
@@ -361,7 +362,7 @@ void TTabulonToWord::WritePicture(platform::TField* Field, const std::string& Te
     const std::string name = GetFileNameByGraphic("", 0, &picture);
     // The temporary file goes whether the picture reaches the document or not.
     try {
-        picture.SaveToFile(name);
+        SavePictureToTempFile(picture, name);
         FDocument.Get("InlineShapes")
             .Call("AddPicture", {Named("FileName", name), Named("LinkToFile", false),
                                  Named("SaveWithDocument", true), Named("Range", cell.Get("Range"))});
@@ -392,6 +393,7 @@ void TTabulonToWord::ReleaseDocument() {
     std::exception_ptr failure;
     if (!IsUnassigned(FDocument)) Attempt(failure, [&] { FDocument.Call("Close"); });
     FTable = OleVariant();
+    FTableRows = OleVariant();
     FDocument = OleVariant();
     if (!IsUnassigned(FWordApp)) {
         Attempt(failure, [&] { FWordApp.Put("ScreenUpdating", true); });

@@ -97,11 +97,20 @@ TImage ReadPicture(const std::string& data, const std::string& name) {
     RaisePackageError(TPackageFailure::BadPicture, name, "its content is no picture");
 }
 
-TImage ReadPictureFile(const std::string& fileName) {
-    std::ifstream file(fileName, std::ios::binary);
+std::string ReadPictureBytes(const std::string& fileName) {
+    std::ifstream file(fileName, std::ios::binary | std::ios::ate);
     if (!file) RaisePackageError(TPackageFailure::BadPicture, fileName, "the file cannot be read");
-    const std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    return ReadPicture(data, fileName);
+    const std::streamoff size = file.tellg();
+    std::string data;
+    if (size > 0) {
+        data.resize(static_cast<std::size_t>(size));
+        file.seekg(0);
+        file.read(data.data(), size);
+    }
+    if (size < 0 || !file) RaisePackageError(TPackageFailure::BadPicture, fileName, "the file cannot be read");
+    return data;
 }
+
+TImage ReadPictureFile(const std::string& fileName) { return ReadPicture(ReadPictureBytes(fileName), fileName); }
 
 }  // namespace office::package

@@ -20,7 +20,9 @@ struct TImage {
 // The picture in `fileName` as it is stored. Raises the bad-picture failure for a missing file
 // or one whose content is no picture of these kinds or is damaged.
 TImage ReadPictureFile(const std::string& fileName);
-// The same for the file's bytes (`name` stands in the errors).
+// The bytes of the picture file `fileName`; raises the bad-picture failure when it cannot be read.
+std::string ReadPictureBytes(const std::string& fileName);
+// The same as ReadPictureFile for the file's bytes (`name` stands in the errors).
 TImage ReadPicture(const std::string& data, const std::string& name);
 
 }  // namespace office::package

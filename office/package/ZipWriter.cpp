@@ -9,6 +9,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -37,6 +38,20 @@ struct TZipWriter::TStream {
 };
 
 namespace {
+
+// Deflate level 6, as common zip tools and office applications use: level 9 costs more than
+// twice the time for a file a few per cent smaller.
+constexpr zip_uint32_t DeflateLevel = 6;
+
+// Pictures that are compressed already gain nothing from deflate: they are stored.
+bool IsCompressedMedia(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return false;
+    std::string extension = name.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == "png" || extension == "jpeg" || extension == "jpg" || extension == "gif";
+}
 
 zip_int64_t OutputCallback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
     auto& output = *static_cast<TZipWriter::TOutput*>(state);
@@ -194,6 +209,10 @@ void TZipWriter::Add(const std::string& name, zip_source* source) {
         zip_source_free(source);
         Fail(zip_strerror(FArchive));
     }
+    const bool stored = IsCompressedMedia(name);
+    if (zip_set_file_compression(FArchive, static_cast<zip_uint64_t>(index), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                 stored ? 0 : DeflateLevel) != 0)
+        Fail(zip_strerror(FArchive));
 }
 
 void TZipWriter::AddBytes(const std::string& name, std::string_view data) {

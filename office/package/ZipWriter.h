@@ -2,6 +2,8 @@
 // appear and the archive is written by Close. Small entries are made in memory when added;
 // a streamed entry is a part generator, run once to count its size (so that no entry needs
 // the large-archive format) and once more while the archive is written, a piece at a time.
+// Entries are deflated at one level for every package; pictures that are compressed already
+// (PNG, JPEG, GIF) are stored.
 #pragma once
 
 #include <cstdint>

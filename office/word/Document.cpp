@@ -138,7 +138,7 @@ void TInlineShapes::AddPicture(const std::string& fileName, bool linkToFile, boo
     if (!range) RaiseWordError(TWordError::NotSupported, {"a picture without a range"});
     if (&range->Document() != FDocument.get())
         RaiseWordError(TWordError::NotEditable, {"the range belongs to another document"});
-    TImage image = ReadPictureFile(fileName);
+    TImage image = FDocument->Model().ReadPictureFile(fileName);
     // A picture wider than its cell's room (the column less the cell margins) is shown at that
     // width, its aspect kept, as word processors fit inline pictures into fixed-width cells.
     const int room = range->CellWidth() - 2 * CellMarginTwips;

@@ -1,6 +1,7 @@
 // Pictures stored once and font names by index.
 #include "office/word/DocumentModel.h"
 
+#include "office/word/PictureFile.h"
 #include "office/word/WordErrors.h"
 
 namespace office::word {
@@ -12,6 +13,17 @@ std::uint32_t TDocumentModel::AddImage(TImage image) {
             return static_cast<std::uint32_t>(i + 1);
     FImages.push_back(std::move(image));
     return static_cast<std::uint32_t>(FImages.size());
+}
+
+TImage TDocumentModel::ReadPictureFile(const std::string& fileName) {
+    std::string bytes = ReadPictureBytes(fileName);
+    const std::size_t hash = std::hash<std::string_view>()(bytes);
+    const auto [first, last] = FSources.equal_range(hash);
+    for (auto it = first; it != last; ++it)
+        if (it->second.Bytes == bytes) return it->second.Image;
+    TImage image = ReadPicture(bytes, fileName);
+    FSources.emplace(hash, TSourcePicture{std::move(bytes), image});
+    return image;
 }
 
 std::uint16_t TDocumentModel::FontIndex(std::string_view name) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "office/package/PictureFile.h"
@@ -52,6 +53,10 @@ public:
     // The 1-based index of an image with these bytes and this shown size, stored once however
     // often it is added.
     std::uint32_t AddImage(TImage image);
+    // The picture in the file `fileName` as it is stored: a file whose bytes were read before
+    // is recognised before it is decoded, so each distinct picture is converted once. Raises
+    // the bad-picture error.
+    TImage ReadPictureFile(const std::string& fileName);
     const std::vector<TImage>& Images() const { return FImages; }
 
     // The index of a font name for TRunProps::Font (names compare exactly).
@@ -63,7 +68,14 @@ public:
     void SetDefaultFont(std::string name) { FDefaultFont = std::move(name); }
 
 private:
+    // A picture file's bytes and the image they gave, found by a hash of the bytes.
+    struct TSourcePicture {
+        std::string Bytes;
+        TImage Image;
+    };
+
     std::vector<TImage> FImages;
+    std::unordered_multimap<std::size_t, TSourcePicture> FSources;
     std::vector<std::string> FFonts;
     std::string FDefaultFont = "Times New Roman";
 };

@@ -4,8 +4,12 @@
 
 namespace office::word {
 
-TImage ReadPictureFile(const std::string& fileName) {
-    return WithWordErrors([&] { return package::ReadPictureFile(fileName); });
+std::string ReadPictureBytes(const std::string& fileName) {
+    return WithWordErrors([&] { return package::ReadPictureBytes(fileName); });
+}
+
+TImage ReadPicture(const std::string& data, const std::string& name) {
+    return WithWordErrors([&] { return package::ReadPicture(data, name); });
 }
 
 }  // namespace office::word

@@ -8,7 +8,9 @@
 
 namespace office::word {
 
-// The picture in `fileName` as it is stored; raises the bad-picture error.
-TImage ReadPictureFile(const std::string& fileName);
+// The bytes of a picture file, and the picture those bytes hold as it is stored (`name` stands in the
+// errors); both raise the bad-picture error.
+std::string ReadPictureBytes(const std::string& fileName);
+TImage ReadPicture(const std::string& data, const std::string& name);
 
 }  // namespace office::word

@@ -3,6 +3,8 @@
 // values, and the wrapping of a server's own failures.
 #include "platform/ole/AutomationObject.h"
 
+#include <algorithm>
+
 #include "platform/rtl/SysUtils.h"
 
 namespace platform {
@@ -74,13 +76,27 @@ void DispatchTable::Add(std::string_view name, Slot slot, std::initializer_list<
                         detail::DispatchFn fn) {
     if (params.size() > DispArgs::MaxParams)
         throw EOleError(Format("Member '%s' of %s declares too many parameters", {name, FSource}));
-    detail::DispatchMember& member = FMembers[std::string(name)];
+    const std::size_t hash = detail::NameHash()(name);
+    auto at = std::lower_bound(FMembers.begin(), FMembers.end(), hash,
+                               [](const Entry& entry, std::size_t h) { return entry.Hash < h; });
+    while (at != FMembers.end() && at->Hash == hash && !detail::SameName(at->Name, name)) ++at;
+    if (at == FMembers.end() || at->Hash != hash) at = FMembers.insert(at, Entry{hash, std::string(name), {}});
+    detail::DispatchMember& member = at->Member;
     detail::DispatchHandler& handler = slot == Slot::Getter   ? member.Getter
                                        : slot == Slot::Setter ? member.Setter
                                                               : member.Method;
     if (handler.Fn) throw EOleError(Format("Member '%s' of %s is declared twice", {name, FSource}));
     handler.Params.assign(params.begin(), params.end());
     handler.Fn = std::move(fn);
+}
+
+const detail::DispatchMember* DispatchTable::Find(std::string_view name) const {
+    const std::size_t hash = detail::NameHash()(name);
+    auto at = std::lower_bound(FMembers.begin(), FMembers.end(), hash,
+                               [](const Entry& entry, std::size_t h) { return entry.Hash < h; });
+    for (; at != FMembers.end() && at->Hash == hash; ++at)
+        if (detail::SameName(at->Name, name)) return &at->Member;
+    return nullptr;
 }
 
 bool AutomationObject::Invoke(std::string_view name, TDispatchKind kind, const TDispParams& params,

@@ -26,7 +26,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -209,10 +208,7 @@ public:
 
     const std::string& Source() const noexcept { return FSource; }
     // The member named `name` (case aside), or null.
-    const detail::DispatchMember* Find(std::string_view name) const {
-        const auto found = FMembers.find(name);
-        return found == FMembers.end() ? nullptr : &found->second;
-    }
+    const detail::DispatchMember* Find(std::string_view name) const;
 
 private:
     enum class Slot { Getter, Setter, Method };
@@ -222,8 +218,16 @@ private:
     // than DispArgs::MaxParams parameters: both are faults of the table, found when it is built.
     void Add(std::string_view name, Slot slot, std::initializer_list<std::string_view> params, detail::DispatchFn fn);
 
+    // Members sorted by the hash of their folded names: a look-up hashes the name once and
+    // compares names only where the hashes agree. Every late-bound call goes through here.
+    struct Entry {
+        std::size_t Hash;
+        std::string Name;
+        detail::DispatchMember Member;
+    };
+
     std::string FSource;
-    std::unordered_map<std::string, detail::DispatchMember, detail::NameHash, detail::NameEqual> FMembers;
+    std::vector<Entry> FMembers;
 };
 
 // Lists the members of T; each call adds one handler to a member (a getter and a setter of

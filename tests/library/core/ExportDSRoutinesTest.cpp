@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "library/core/ExportDS.h"
+#include "platform/classes/Stream.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/Table.h"
 #include "platform/forms/Control.h"
+#include "platform/graphics/Graphic.h"
 #include "platform/graphics/Metafile.h"
 #include "platform/graphics/Picture.h"
 #include "platform/rtl/FileName.h"
@@ -289,4 +291,21 @@ TEST(AboutTabulon, ShowsTheSuiteInTheApplicationsMessageBox) {
     EXPECT_NE(lines[23].find("Tabulon"), std::string::npos);
     EXPECT_EQ(lines[24], "  https://tabulon.example");
     EXPECT_EQ(box.Text.find('@'), std::string::npos);  // no mail address
+}
+
+TEST(SavePictureToTempFile, WritesTheGraphicIntoTheReservedFileKeepingItsRights) {
+    TTempFolder folder;
+    const auto emf = PictureOf(graphicsfixtures::EnhancedMetafile(1000, 500));
+    const std::string name = GetFileNameByGraphic("", 0, emf.get());
+    SavePictureToTempFile(*emf, name);
+    platform::TMemoryStream expected;
+    emf->Graphic()->SaveToStream(expected);
+    EXPECT_EQ(std::filesystem::file_size(name), static_cast<std::uintmax_t>(expected.Size()));
+    struct stat info {};
+    ASSERT_EQ(stat(name.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    // Written in place: no second file beside it.
+    EXPECT_EQ(folder.Names().size(), 1u);
+    EXPECT_TRUE(platform::DeleteFile(name));
+    EXPECT_THROW(SavePictureToTempFile(*emf, name), platform::EFOpenError);
 }

@@ -579,6 +579,21 @@ TEST_F(ExportRun, AGridIsCheckedWhenSetAndForgottenWhenItGoes) {
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error of data export.: Property DBGrid is not specified."});
 }
 
+// With the progress window a negative record count from the engine counts as none: the last
+// progress is 0/0.
+TEST_F(ExportRun, ANegativeRecordCountIsReportedAsNone) {
+    Engine->Count = -5;
+    Writer->SetAnimatedStatus(true);
+    std::vector<std::string> progress;
+    Writer->SetOnProgress([&](TObject*, int cur, int max, bool&) {
+        progress.push_back(std::to_string(cur) + "/" + std::to_string(max));
+    });
+    Writer->Execute();
+    EXPECT_EQ(Writer->Statistic()->Result(), erCompleted) << testing::PrintToString(BoxTexts());
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), "0/0");
+}
+
 TEST(TTabulonBaseComponent, PublishesTheRowSourceColumnsAndSpecificationSettings) {
     const std::vector<std::string> list = coretest::PublishedOf(TTabulonBaseComponent::StaticClass());
     const auto inherited = static_cast<long>(coretest::PublishedOf(TTbnCustomBaseComponent::StaticClass()).size());

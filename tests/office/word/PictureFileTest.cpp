@@ -33,6 +33,38 @@ TEST(PictureFileTest, WhatIsNoPictureFailsWithThePictureError) {
     EXPECT_EQ(table.Call("Cell", {1, 1}).Get("Range").Get("Text").AsString(), "\r\a");
 }
 
+TEST(PictureFileTest, PicturesAreRecognisedByTheirBytesAndStoredWithoutDeflate) {
+    wordtest::TServer server;
+    wordtest::TScratch scratch;
+    wordtest::WriteFile(scratch / "a.bmp", wordtest::Bmp(10, 5, 1));
+    wordtest::WriteFile(scratch / "same-as-a.bmp", wordtest::Bmp(10, 5, 1));
+    wordtest::OleVariant app = wordtest::StartWord();
+    wordtest::OleVariant doc = wordtest::StartDocument(app);
+    const wordtest::OleVariant table = wordtest::AddTable(doc, 2, true, true);
+    table.Get("Rows").Call("Add");
+    wordtest::PictureCell(doc, table, 1, 1, scratch / "a.bmp");
+    wordtest::PictureCell(doc, table, 1, 2, scratch / "same-as-a.bmp");
+    // The same name with other bytes is another picture.
+    wordtest::WriteFile(scratch / "a.bmp", wordtest::Bmp(10, 5, 2));
+    wordtest::PictureCell(doc, table, 2, 1, scratch / "a.bmp");
+    const std::string file = scratch / "pictures.docx";
+    doc.Call("SaveAs", {file});
+
+    int status = 0;
+    const std::string methods = wordtest::RunProgram(
+        {wordtest::SystemPython, "-c",
+         "import sys, zipfile\n"
+         "for i in zipfile.ZipFile(sys.argv[1]).infolist(): print(i.filename, i.compress_type)",
+         file},
+        status);
+    ASSERT_EQ(status, 0);
+    // Markup is deflated (8); the PNG pictures are stored as they are (0).
+    EXPECT_NE(methods.find("word/document.xml 8\n"), std::string::npos) << methods;
+    EXPECT_NE(methods.find("word/media/image1.png 0\n"), std::string::npos) << methods;
+    EXPECT_NE(methods.find("word/media/image2.png 0\n"), std::string::npos) << methods;
+    EXPECT_EQ(methods.find("image3"), std::string::npos) << methods;
+}
+
 // A picture wider than its cell's room (the column less both cell margins) is shown at that
 // width with its aspect kept; one that fits, or one outside a table, keeps its own size.
 TEST(PictureFileTest, APictureWiderThanItsCellIsFittedToTheCell) {

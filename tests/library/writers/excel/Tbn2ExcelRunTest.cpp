@@ -316,7 +316,8 @@ TEST_F(ExcelRun, DISABLED_ATemplateStartsTheWorkbook) {
     Writer->Execute();
     ASSERT_EQ(Writer->Statistic()->Result(), erCompleted) << testing::PrintToString(BoxTexts());
     const TLines dump = Dump(Writer->FileName());
-    EXPECT_EQ(Only(dump, "S|"), (TLines{"S|Cover", "S|Data"}));
+    // The added sheet goes before the active one, as the spreadsheet application places it.
+    EXPECT_EQ(Only(dump, "S|"), (TLines{"S|Data", "S|Cover"}));
     EXPECT_EQ(Value(dump, "A1", "Cover"), "s|Quarterly figures");
     EXPECT_EQ(Value(dump, "A1"), "s|Header");
 }
