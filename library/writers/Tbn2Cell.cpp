@@ -216,13 +216,24 @@ void TTabulonToCellFile::WriteRun(platform::TStream* Stream) {
             if (abort) SetProgressCanceled(true);
         }
     };
+    FRunFailing = false;
     WithCleanup(
         [&] {
-            // Controls are enabled again also when the position cannot be restored.
-            WithCleanup(loop, [&] { WithCleanup([&] { engine.RestorePosition(); }, [&] { engine.EnableControls(); }); });
+            try {
+                // Controls are enabled again also when the position cannot be restored.
+                WithCleanup(loop,
+                            [&] { WithCleanup([&] { engine.RestorePosition(); }, [&] { engine.EnableControls(); }); });
+            } catch (...) {
+                FRunFailing = true;
+                throw;
+            }
         },
         [&] {
-            WithCleanup([&] { CloseFileStream(); }, [&] { FCellFont.reset(); });
+            WithCleanup([&] { CloseFileStream(); },
+                        [&] {
+                            FCellFont.reset();
+                            FRunFailing = false;
+                        });
         });
 }
 

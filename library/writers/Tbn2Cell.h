@@ -85,6 +85,10 @@ protected:
     // frees an owned stream; a caller's stream stays set and open.
     virtual void CloseFileStream();
 
+    // Whether the run's record loop (or the file it began) failed and its file is closed on
+    // the way out; False while a split run closes a finished file.
+    bool RunFailing() const { return FRunFailing; }
+
     // Run state, read by the writers.
     int FDataRowCount = 0;
     int FRowsSinceFlush = 0;
@@ -120,6 +124,7 @@ private:
     bool FStreamGiven = false;  // ...on the caller's stream
     bool FFileBegun = false;    // a file was begun and not yet closed
     int FRecordsPassed = 0;     // records delivered so far in this run, accepted or not
+    bool FRunFailing = false;
 };
 
 // The message of SaveToStream called without a stream outside an export run.

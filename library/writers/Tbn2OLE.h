@@ -173,6 +173,7 @@ private:
     platform::OleVariant FTable;
     platform::OleVariant FTableRows;  // FTable's Rows, fetched once for the rows it adds
     std::string FDocFileName;
+    bool FReplacesFile = false;  // a file stood at FDocFileName and is not appended to
     std::vector<std::optional<double>> FColumnWidths;
     int FAnnouncedRows = 0;
     int FAnnouncedCols = 0;

@@ -4,9 +4,12 @@
 // rows: the table is made once and grown one row at a time, a cell's alignment and font name
 // are read first and written only when they differ, and the word processor works hidden with
 // screen updating off. Also the page set-up and the probes for installed office applications.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <filesystem>
 #include <numeric>
 
 #include "library/writers/Tbn2OLE.h"
@@ -19,7 +22,10 @@
 #include "platform/graphics/Picture.h"
 #include "platform/ole/OleRegistry.h"
 #include "platform/ole/RunningObjects.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/RtlConsts.h"
 #include "platform/rtl/FileName.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace tabulon {
 
@@ -52,6 +58,28 @@ constexpr platform::TColor IndexedColors[] = {
 // Border indexes of a table: left, right, inner vertical, then top, bottom, inner horizontal.
 constexpr int VerticalBorders[] = {-2, -4, -6};
 constexpr int HorizontalBorders[] = {-1, -3, -5};
+
+constexpr const char* strOldFileKept = "The file %s was not replaced; it is as it was before the export.";
+
+// Whether a file has no write rights for anyone or not for this process.
+bool IsReadOnly(const std::string& fileName) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::perms perms = fs::status(fileName, error).permissions();
+    if (error) return false;
+    return (perms & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) == fs::perms::none ||
+           ::access(fileName.c_str(), W_OK) != 0;
+}
+
+// Adds to the error in flight that the file at the target was not touched.
+void TellOldFileKept(const std::string& fileName) {
+    try {
+        std::rethrow_exception(std::current_exception());
+    } catch (platform::Exception& error) {
+        error.SetMessage(error.Message() + "\n" + platform::Format(strOldFileKept, {fileName}));
+    } catch (...) {
+    }
+}
 
 // Runs `step`, keeping its error in `failure` when it is the first one.
 template <class F>
@@ -149,6 +177,10 @@ int TTabulonToWord::GetColorIndex(platform::TColor Color) {
 }
 
 void TTabulonToWord::InternalFileCreate(const std::string& Name) {
+    // A file the user made read-only is refused before the word processor is started.
+    if (platform::FileExists(Name) && IsReadOnly(Name))
+        throw platform::EFCreateError(platform::Format(platform::rtlconsts::SFCreateError, {Name}) +
+                                      ": the file is read-only");
     if (IsUnassigned(FWordApp)) {
         if (FUseCurrentInstance) {
             try {
@@ -173,9 +205,13 @@ void TTabulonToWord::InternalFileCreate(const std::string& Name) {
             throw;
         }
     }
+    // A file that stands at the target and is not opened to be appended to is replaced: a run
+    // that fails must leave it as it was.
+    const bool merging = Options().Contains(soMergeData) && platform::FileExists(FileName());
+    FReplacesFile = platform::FileExists(Name) && !(merging && Name == FileName());
     try {
         const OleVariant documents = FWordApp.Get("Documents");
-        if (Options().Contains(soMergeData) && platform::FileExists(FileName()))
+        if (merging)
             documents.Call("Open", {FileName()});
         else if (FTemplateFile.empty())
             documents.Call("Add");
@@ -328,7 +364,15 @@ void TTabulonToWord::WriteData(platform::TField* Field, TCellType CellType, int 
                          CellType == ctGraphic;
     const OleVariant cell = FTable.Call("Cell", {row, col});
     if (picture) {
-        WritePicture(Field, Text, cell);
+        try {
+            WritePicture(Field, Text, cell);
+        } catch (platform::EInvalidGraphic& error) {
+            // Say which picture: the field's, or the cell's of a callback.
+            error.SetMessage((Field != nullptr ? "Field " + Field->FieldName()
+                                               : "Row " + std::to_string(row) + ", column " + std::to_string(col)) +
+                             ": " + error.Message());
+            throw;
+        }
         return;
     }
     const OleVariant range = cell.Get("Range");
@@ -376,9 +420,16 @@ void TTabulonToWord::WritePicture(platform::TField* Field, const std::string& Te
 void TTabulonToWord::CloseFileStream() {
     // With a stream of the application's the framework has written the footer lines already.
     const bool footerWritten = FStream != nullptr;
+    // What a failed run wrote is saved for a new file or a merge, where nothing is lost by it;
+    // a file it was to replace stays as it was, and the error says so.
+    const bool keepOldFile = RunFailing() && FReplacesFile && !IsUnassigned(FDocument);
     std::exception_ptr failure;
     Attempt(failure, [&] {
         inherited::CloseFileStream();
+        if (keepOldFile) {
+            TellOldFileKept(FDocFileName);
+            return;
+        }
         if (!IsUnassigned(FTable) && FAutoFitColumns) FTable.Get("Columns").Call("AutoFit");
         if (IsUnassigned(FDocument)) return;
         if (!footerWritten) WriteFooter();

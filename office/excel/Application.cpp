@@ -82,6 +82,7 @@ bool TWindow::FreezePanes() const {
 
 void TWindow::SetFreezePanes(bool freeze) {
     TSheetModel* sheet = ActiveSheetModel(FApplication.lock());
+    sheet->ViewsChanged = true;
     if (!freeze) {
         sheet->FrozenRows = sheet->FrozenColumns = 0;
         return;

@@ -2,6 +2,7 @@
 // first reading that takes the whole text wins.
 #include "office/excel/CellText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -304,6 +305,9 @@ std::string DisplayText(double number, std::string_view format) {
 namespace office::excel {
 
 std::string ValidUtf8(std::string_view text) {
+    // Plain ASCII, the usual case, needs no look at sequences.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(text);
     std::string out;
     out.reserve(text.size());
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());

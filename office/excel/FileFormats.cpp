@@ -1,5 +1,6 @@
 #include "office/excel/FileFormats.h"
 
+#include "office/excel/BiffWorkbook.h"
 #include "office/excel/ExcelErrors.h"
 #include "office/excel/Packager.h"
 #include "platform/rtl/SysUtils.h"
@@ -10,6 +11,10 @@ void SaveWorkbookAs(const TWorkbookModel& model, const std::string& fileName, st
     switch (fileFormat.value_or(OpenXmlWorkbook)) {
         case OpenXmlWorkbook:
             SavePackage(model, fileName);
+            return;
+        case Biff5Workbook:
+        case Biff5And8Workbook:
+            SaveBiffWorkbook(model, fileName, *fileFormat);
             return;
         default:
             RaiseExcelError(TExcelError::FileFormat, {platform::IntToStr(*fileFormat)});

@@ -1,6 +1,6 @@
 // Saving by file-format code, in one place: no code, or 51, is the workbook package (.xlsx
-// content whatever the file's extension); every other code is refused until its writer
-// exists. A writer for another format plugs in here.
+// content whatever the file's extension); 39 and 43 are the compound-file workbooks; every
+// other code is refused until its writer exists.
 #pragma once
 
 #include <optional>

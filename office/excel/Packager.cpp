@@ -7,6 +7,7 @@
 
 #include "office/excel/ExcelErrors.h"
 #include "office/excel/Parts.h"
+#include "office/package/KeptMarkup.h"
 #include "office/package/Package.h"
 #include "office/package/Parts.h"
 #include "office/package/SafeFile.h"
@@ -24,8 +25,11 @@ constexpr const char* WorkbookPartName = "xl/workbook.xml";
 struct TSheetPlan {
     std::string PartName;
     std::string RelId;  // in the workbook's relationships
+    bool Written = true;  // false for a sheet kept whole among the other parts
     TRelationships Rels;
+    bool OwnRels = false;  // its relationships part is written anew
     std::string DrawingPart;
+    std::string DrawingRelId;
     TRelationships DrawingRels;
     std::vector<std::string> ImageRelIds;  // by image index - 1, for the drawing
 };
@@ -33,36 +37,116 @@ struct TSheetPlan {
 struct TPlan {
     TContentTypes ContentTypes;
     TRelationships PackageRels;
+    std::string WorkbookPart = WorkbookPartName;
     TRelationships WorkbookRels;
+    std::string StylesPart = "xl/styles.xml";
+    std::string SharedStringsPart = "xl/sharedStrings.xml";
     std::vector<TSheetPlan> Sheets;
     std::vector<std::string> MediaParts;  // by image index - 1
+    std::set<std::string> Skipped;        // kept parts that are written anew
 };
+
+// Part names compare without case; a new part takes a name no part has.
+class TNames {
+public:
+    explicit TNames(const TWorkbookModel& model) {
+        if (!model.Loaded) return;
+        for (const package::TKeptPart& part : model.Loaded->Parts) Take(part.Name);
+        for (const auto& sheet : model.Sheets) Take(sheet->Loaded ? sheet->Loaded->PartName : "");
+    }
+    std::string Free(const std::string& stem, const std::string& extension) {
+        for (int n = 1;; ++n) {
+            std::string name = stem + std::to_string(n) + "." + extension;
+            if (Take(name)) return name;
+        }
+    }
+    bool Take(const std::string& name) {
+        std::string folded = name;
+        for (char& c : folded) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+        return FTaken.insert(folded).second;
+    }
+
+private:
+    std::set<std::string> FTaken;
+};
+
+// The relative target of `part` from the folder of `from`.
+std::string RelativeTarget(const std::string& from, const std::string& part) {
+    const std::string folder = package::PartFolder(from);
+    if (part.compare(0, folder.size(), folder) == 0) return part.substr(folder.size());
+    return "/" + part;
+}
+
+void StartPlan(TPlan& plan, const TWorkbookModel& model) {
+    TContentTypes& types = plan.ContentTypes;
+    if (!model.Loaded) {
+        types.SetOverride(std::string("/") + WorkbookPartName, contenttype::Workbook);
+        plan.PackageRels.Add(package::reltype::OfficeDocument, WorkbookPartName);
+    } else {
+        const TLoadedWorkbook& loaded = *model.Loaded;
+        types = loaded.ContentTypes;
+        plan.WorkbookPart = loaded.WorkbookPart;
+        // A template is saved as a workbook; a workbook with macros keeps its kind.
+        const std::string main = "/" + loaded.WorkbookPart;
+        const std::string type = types.TypeOf(loaded.WorkbookPart);
+        types.SetOverride(main, type == contenttype::MacroTemplate || type == contenttype::MacroWorkbook
+                                    ? contenttype::MacroWorkbook
+                                    : contenttype::Workbook);
+        plan.WorkbookRels = loaded.WorkbookRels;
+        // The calculation chain is left for the application to rebuild.
+        std::erase_if(plan.WorkbookRels.Items, [&](const package::TRelationship& r) {
+            return r.Type == "http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain";
+        });
+        std::erase_if(types.Overrides, [](const TContentTypes::TEntry& e) {
+            return e.Type == "application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml";
+        });
+        if (!loaded.StylesPart.empty()) plan.StylesPart = loaded.StylesPart;
+        if (!loaded.SharedStringsPart.empty()) plan.SharedStringsPart = loaded.SharedStringsPart;
+    }
+    types.EnsureDefault("rels", package::contenttype::Relationships);
+    types.EnsureDefault("xml", package::contenttype::Xml);
+    types.SetOverride("/" + plan.StylesPart, contenttype::Styles);
+    types.SetOverride("/" + plan.SharedStringsPart, contenttype::SharedStrings);
+    if (!plan.WorkbookRels.Find(reltype::Styles))
+        plan.WorkbookRels.Add(reltype::Styles, RelativeTarget(plan.WorkbookPart, plan.StylesPart));
+    if (!plan.WorkbookRels.Find(reltype::SharedStrings))
+        plan.WorkbookRels.Add(reltype::SharedStrings, RelativeTarget(plan.WorkbookPart, plan.SharedStringsPart));
+}
 
 TPlan MakePlan(const TWorkbookModel& model) {
     TPlan plan;
+    StartPlan(plan, model);
+    TNames names(model);
     TContentTypes& types = plan.ContentTypes;
-    types.EnsureDefault("rels", package::contenttype::Relationships);
-    types.EnsureDefault("xml", package::contenttype::Xml);
-    types.SetOverride(std::string("/") + WorkbookPartName, contenttype::Workbook);
-    types.SetOverride("/xl/styles.xml", contenttype::Styles);
-    types.SetOverride("/xl/sharedStrings.xml", contenttype::SharedStrings);
-    plan.PackageRels.Add(package::reltype::OfficeDocument, WorkbookPartName);
-
     for (std::size_t i = 0; i < model.Images().size(); ++i) {
         const TImage& image = model.Images()[i];
-        plan.MediaParts.push_back("xl/media/image" + std::to_string(i + 1) + "." + image.Extension);
+        plan.MediaParts.push_back(names.Free("xl/media/image", image.Extension));
         types.EnsureDefault(image.Extension, image.ContentType);
     }
-    int drawings = 0;
     for (std::size_t i = 0; i < model.Sheets.size(); ++i) {
         const TSheetModel& sheet = *model.Sheets[i];
         TSheetPlan sheetPlan;
-        sheetPlan.PartName = "xl/worksheets/sheet" + std::to_string(i + 1) + ".xml";
-        sheetPlan.RelId = plan.WorkbookRels.Add(reltype::Worksheet, sheetPlan.PartName.substr(3));
-        types.SetOverride("/" + sheetPlan.PartName, contenttype::Worksheet);
+        if (sheet.Loaded) {
+            sheetPlan.PartName = sheet.Loaded->PartName;
+            sheetPlan.RelId = sheet.Loaded->RelId;
+            sheetPlan.Written = !sheet.Loaded->Whole;
+        } else {
+            sheetPlan.PartName = names.Free("xl/worksheets/sheet", "xml");
+            sheetPlan.RelId = plan.WorkbookRels.Add(reltype::Worksheet, RelativeTarget(plan.WorkbookPart, sheetPlan.PartName));
+            types.SetOverride("/" + sheetPlan.PartName, contenttype::Worksheet);
+        }
         if (!sheet.Pictures.empty()) {
-            sheetPlan.DrawingPart = "xl/drawings/drawing" + std::to_string(++drawings) + ".xml";
-            sheetPlan.Rels.Add(reltype::Drawing, "../drawings/" + sheetPlan.DrawingPart.substr(12));
+            // The sheet's relationships: those it had, and its new drawing.
+            const std::string relsName = package::RelsPartOf(sheetPlan.PartName);
+            if (model.Loaded)
+                for (const package::TKeptPart& part : model.Loaded->Parts)
+                    if (package::SamePartName(part.Name, relsName)) {
+                        sheetPlan.Rels = package::ReadRelationships(part, relsName);
+                        plan.Skipped.insert(part.Name);
+                    }
+            sheetPlan.OwnRels = true;
+            sheetPlan.DrawingPart = names.Free("xl/drawings/drawing", "xml");
+            sheetPlan.DrawingRelId = sheetPlan.Rels.Add(reltype::Drawing, "../drawings/" + sheetPlan.DrawingPart.substr(12));
             types.SetOverride("/" + sheetPlan.DrawingPart, contenttype::Drawing);
             sheetPlan.ImageRelIds.assign(model.Images().size(), "");
             for (const TPlacedPicture& picture : sheet.Pictures) {
@@ -74,15 +158,24 @@ TPlan MakePlan(const TWorkbookModel& model) {
         }
         plan.Sheets.push_back(std::move(sheetPlan));
     }
-    plan.WorkbookRels.Add(reltype::Styles, "styles.xml");
-    plan.WorkbookRels.Add(reltype::SharedStrings, "sharedStrings.xml");
     return plan;
 }
 
 void Save(const TWorkbookModel& model, const std::string& fileName) {
     const TPlan plan = MakePlan(model);
+    const TLoadedWorkbook* loaded = model.Loaded.get();
     std::vector<std::string> sheetRelIds;
     for (const TSheetPlan& sheet : plan.Sheets) sheetRelIds.push_back(sheet.RelId);
+    std::vector<std::uint32_t> xfOf;
+    std::string keptStyles;  // an opened workbook's styles with the model's own appended
+    if (loaded != nullptr) {
+        package::TStringSink sink;
+        TXmlOut out(sink);
+        AssembleKeptStylesPart(out, model, xfOf);
+        keptStyles = std::move(sink.Data());
+    } else {
+        xfOf = OwnXfs(model);
+    }
     std::deque<TSheetPartContext> contexts;  // alive until the zip is closed
 
     package::TSafeFile file(fileName);
@@ -90,21 +183,33 @@ void Save(const TWorkbookModel& model, const std::string& fileName) {
     // 1, 2
     zip.AddSmall("[Content_Types].xml",
                  [&](TXmlOut& out) { package::AssembleContentTypesPart(out, plan.ContentTypes); });
-    zip.AddSmall("_rels/.rels", [&](TXmlOut& out) { package::AssembleRelationshipsPart(out, plan.PackageRels); });
+    if (loaded != nullptr)
+        zip.AddBytes("_rels/.rels", loaded->PackageRels);
+    else
+        zip.AddSmall("_rels/.rels", [&](TXmlOut& out) { package::AssembleRelationshipsPart(out, plan.PackageRels); });
     // 3, 4
-    zip.AddSmall(WorkbookPartName, [&](TXmlOut& out) { AssembleWorkbookPart(out, model, sheetRelIds); });
-    zip.AddSmall(package::RelsPartOf(WorkbookPartName),
+    zip.AddSmall(plan.WorkbookPart, [&](TXmlOut& out) {
+        if (loaded != nullptr)
+            AssembleKeptWorkbookPart(out, model, sheetRelIds);
+        else
+            AssembleWorkbookPart(out, model, sheetRelIds);
+    });
+    zip.AddSmall(package::RelsPartOf(plan.WorkbookPart),
                  [&](TXmlOut& out) { package::AssembleRelationshipsPart(out, plan.WorkbookRels); });
     // 5, 6
-    zip.AddSmall("xl/styles.xml", [&](TXmlOut& out) { AssembleStylesPart(out, model); });
-    zip.AddStreamed("xl/sharedStrings.xml", [&](TXmlOut& out) { return AssembleSharedStringsPart(out, model); });
+    if (loaded != nullptr)
+        zip.AddBytes(plan.StylesPart, keptStyles);
+    else
+        zip.AddSmall(plan.StylesPart, [&](TXmlOut& out) { AssembleStylesPart(out, model); });
+    zip.AddStreamed(plan.SharedStringsPart, [&](TXmlOut& out) { return AssembleSharedStringsPart(out, model); });
     // 7, 8
     for (std::size_t i = 0; i < plan.Sheets.size(); ++i) {
         const TSheetPlan& sheetPlan = plan.Sheets[i];
-        const TSheetPartContext& context = contexts.emplace_back(TSheetPartContext{
-            model, *model.Sheets[i], i == 0, sheetPlan.DrawingPart.empty() ? "" : sheetPlan.Rels.Items.front().Id});
+        if (!sheetPlan.Written) continue;
+        const TSheetPartContext& context = contexts.emplace_back(
+            TSheetPartContext{model, *model.Sheets[i], xfOf, i == 0, sheetPlan.DrawingRelId});
         zip.AddStreamed(sheetPlan.PartName, [&context](TXmlOut& out) { return AssembleWorksheetPart(out, context); });
-        if (sheetPlan.Rels.Items.empty()) continue;
+        if (!sheetPlan.OwnRels) continue;
         zip.AddSmall(package::RelsPartOf(sheetPlan.PartName),
                      [&sheetPlan](TXmlOut& out) { package::AssembleRelationshipsPart(out, sheetPlan.Rels); });
         const TSheetModel& sheet = *model.Sheets[i];
@@ -113,8 +218,11 @@ void Save(const TWorkbookModel& model, const std::string& fileName) {
         zip.AddSmall(package::RelsPartOf(sheetPlan.DrawingPart),
                      [&sheetPlan](TXmlOut& out) { package::AssembleRelationshipsPart(out, sheetPlan.DrawingRels); });
     }
-    // 9
+    // 9, and every other part of an opened file as it was read
     for (std::size_t i = 0; i < plan.MediaParts.size(); ++i) zip.AddBytes(plan.MediaParts[i], model.Images()[i].Data);
+    if (loaded != nullptr)
+        for (const package::TKeptPart& part : loaded->Parts)
+            if (plan.Skipped.count(part.Name) == 0) zip.AddBytes(part.Name, part.Data);
     zip.Close();
     file.Commit();
 }

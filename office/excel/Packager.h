@@ -9,7 +9,10 @@
 //   7. xl/worksheets/sheetN.xml                  WorksheetPart.cpp (streamed), and its rels
 //   8. xl/drawings/drawingN.xml                  DrawingPart.cpp, and its rels
 //   9. xl/media/imageN.ext                       the pictures' bytes
+//  10. every other part of an opened file, as read, in the file's order
 //
+// An opened workbook keeps its part names, its package relationships and the markup the
+// model does not know; new parts take names no part has.
 // The package is written to a temporary file beside the target and takes the target's place
 // only when it is complete.
 #pragma once

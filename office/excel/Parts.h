@@ -45,14 +45,23 @@ inline constexpr const char* Drawing = "http://schemas.openxmlformats.org/office
 struct TSheetPartContext {
     const TWorkbookModel& Model;
     const TSheetModel& Sheet;
-    bool Selected = false;        // the tab shown when the workbook opens
-    std::string DrawingRelId;     // "" without pictures
+    const std::vector<std::uint32_t>& XfOf;  // the file's cell format of each style of the model
+    bool Selected = false;                   // the tab shown when the workbook opens
+    std::string DrawingRelId;                // "" without new pictures
 };
 
 // xl/workbook.xml: the sheets in their order with their relationship ids.
 void AssembleWorkbookPart(TXmlOut& out, const TWorkbookModel& model, const std::vector<std::string>& sheetRelIds);
-// xl/styles.xml.
+// xl/styles.xml of a new workbook.
 void AssembleStylesPart(TXmlOut& out, const TWorkbookModel& model);
+// The styles of an opened workbook: its kept tree with the model's own styles appended;
+// `xfOf` gets the file's cell format of each style of the model.
+void AssembleKeptStylesPart(TXmlOut& out, const TWorkbookModel& model, std::vector<std::uint32_t>& xfOf);
+// The file's cell format of each style of a new workbook: its own index.
+std::vector<std::uint32_t> OwnXfs(const TWorkbookModel& model);
+// The workbook part of an opened workbook: its kept tree with the sheets of the model, in
+// their order, under their names; `sheetRelIds` by sheet.
+void AssembleKeptWorkbookPart(TXmlOut& out, const TWorkbookModel& model, const std::vector<std::string>& sheetRelIds);
 // xl/sharedStrings.xml.
 TPartGenerator AssembleSharedStringsPart(TXmlOut& out, const TWorkbookModel& model);
 // xl/worksheets/sheetN.xml.

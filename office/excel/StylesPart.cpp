@@ -2,8 +2,14 @@
 // in the schema's order; fill 0 and 1 are the two the format reserves.
 #include "office/excel/StylesPart.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <map>
 #include <utility>
+
+#include "office/package/KeptMarkup.h"
 
 #include "office/excel/Parts.h"
 
@@ -81,10 +87,9 @@ void WriteBorder(TXmlOut& out, const TBorderSpec& border) {
     out.Raw("<diagonal/></border>");
 }
 
-void WriteCellFormat(TXmlOut& out, const TWorkbookModel& model, const TStyle& style) {
-    const std::string& format = model.Styles.NumberFormats[style.NumberFormat];
-    const int builtIn = BuiltInNumberFormatId(format);
-    const std::int64_t formatId = builtIn >= 0 ? builtIn : FirstCustomNumberFormatId + style.NumberFormat;
+// A cell format of `style`, whose indexes are the file's but the fill's, which counts without
+// the reserved second fill.
+void WriteCellFormatWithId(TXmlOut& out, const TStyle& style, std::int64_t formatId) {
     const std::int64_t fillId = style.Fill == 0 ? 0 : style.Fill + 1;
     out.Raw("<xf")
         .Attr("numFmtId", formatId)
@@ -102,6 +107,12 @@ void WriteCellFormat(TXmlOut& out, const TWorkbookModel& model, const TStyle& st
         return;
     }
     out.Raw(" applyAlignment=\"1\"><alignment").Attr("horizontal", alignment).Raw("/></xf>");
+}
+
+void WriteCellFormat(TXmlOut& out, const TWorkbookModel& model, const TStyle& style) {
+    const std::string& format = model.Styles.NumberFormats[style.NumberFormat];
+    const int builtIn = BuiltInNumberFormatId(format);
+    WriteCellFormatWithId(out, style, builtIn >= 0 ? builtIn : FirstCustomNumberFormatId + style.NumberFormat);
 }
 
 }  // namespace
@@ -168,6 +179,103 @@ void AssembleStylesPart(TXmlOut& out, const TWorkbookModel& model) {
     out.Raw("</cellXfs>");
     out.Raw("<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>");
     out.Raw("</styleSheet>");
+}
+
+}  // namespace office::excel
+
+namespace office::excel {
+
+std::vector<std::uint32_t> OwnXfs(const TWorkbookModel& model) {
+    std::vector<std::uint32_t> xfs(model.Styles.Count());
+    for (std::uint32_t i = 0; i < xfs.size(); ++i) xfs[i] = i;
+    return xfs;
+}
+
+namespace {
+
+// Appends the markup `write` makes as the last child of `parent`, counting it in "count".
+template <class F>
+std::uint32_t AppendMarkup(pugi::xml_node parent, F write) {
+    package::TStringSink sink;
+    TXmlOut out(sink);
+    write(out);
+    pugi::xml_document fragment;
+    fragment.load_buffer(sink.Data().data(), sink.Data().size());
+    parent.append_copy(fragment.first_child());
+    std::uint32_t count = 0;
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
+        count += child.type() == pugi::node_element ? 1 : 0;
+    if (parent.attribute("count"))
+        parent.attribute("count").set_value(count);
+    else
+        parent.append_attribute("count") = count;
+    return count - 1;
+}
+
+// The child `name` of `root`, made in its place among the styles' elements when missing.
+pugi::xml_node Section(pugi::xml_node root, const char* name) {
+    static const char* const Order[] = {"numFmts", "fonts", "fills", "borders", "cellStyleXfs", "cellXfs",
+                                        "cellStyles", "dxfs", "tableStyles", "colors", "extLst"};
+    if (pugi::xml_node found = root.child(name)) return found;
+    std::size_t rank = 0;
+    while (std::strcmp(Order[rank], name) != 0) ++rank;
+    for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling())
+        for (std::size_t later = rank + 1; later < std::size(Order); ++later)
+            if (std::strcmp(child.name(), Order[later]) == 0) return root.insert_child_before(name, child);
+    return root.append_child(name);
+}
+
+}  // namespace
+
+void AssembleKeptStylesPart(TXmlOut& out, const TWorkbookModel& model, std::vector<std::uint32_t>& xfOf) {
+    pugi::xml_document styles;
+    styles.reset(model.Loaded->Styles);
+    pugi::xml_node root = styles.document_element();
+    const TStyleTable& table = model.Styles;
+    std::map<std::uint32_t, std::uint32_t> fonts, fills, borders;
+    std::map<std::uint32_t, int> formats;
+    int nextFormat = FirstCustomNumberFormatId;
+    for (pugi::xml_node f : root.child("numFmts").children("numFmt"))
+        nextFormat = std::max(nextFormat, f.attribute("numFmtId").as_int() + 1);
+    xfOf.assign(table.Count(), 0);
+    for (std::uint32_t i = 0; i < table.Count(); ++i) {
+        const TStyle& style = table.Style(i);
+        if (style.Kept >= 0) {
+            xfOf[i] = static_cast<std::uint32_t>(style.Kept);
+            continue;
+        }
+        if (fonts.count(style.Font) == 0)
+            fonts[style.Font] = AppendMarkup(Section(root, "fonts"), [&](TXmlOut& o) { WriteFont(o, table.Fonts[style.Font]); });
+        if (style.Fill != 0 && fills.count(style.Fill) == 0)
+            fills[style.Fill] = AppendMarkup(Section(root, "fills"), [&](TXmlOut& o) {
+                o.Raw("<fill><patternFill patternType=\"solid\"><fgColor")
+                    .Attr("rgb", ArgbOf(table.Fills[style.Fill]))
+                    .Raw("/><bgColor indexed=\"64\"/></patternFill></fill>");
+            });
+        if (borders.count(style.Border) == 0)
+            borders[style.Border] =
+                AppendMarkup(Section(root, "borders"), [&](TXmlOut& o) { WriteBorder(o, table.Borders[style.Border]); });
+        const std::string& format = table.NumberFormats[style.NumberFormat];
+        int formatId = BuiltInNumberFormatId(format);
+        if (formatId < 0) {
+            if (formats.count(style.NumberFormat) == 0) {
+                formats[style.NumberFormat] = nextFormat;
+                AppendMarkup(Section(root, "numFmts"), [&](TXmlOut& o) {
+                    o.Raw("<numFmt").Attr("numFmtId", nextFormat).Attr("formatCode", format).Raw("/>");
+                });
+                ++nextFormat;
+            }
+            formatId = formats[style.NumberFormat];
+        }
+        xfOf[i] = AppendMarkup(Section(root, "cellXfs"), [&](TXmlOut& o) {
+            TStyle written = style;
+            written.Font = fonts[style.Font];
+            written.Fill = style.Fill == 0 ? 0 : fills[style.Fill] - 1;  // WriteCellFormat adds the reserved one
+            written.Border = borders[style.Border];
+            WriteCellFormatWithId(o, written, formatId);
+        });
+    }
+    package::WriteTree(out, styles);
 }
 
 }  // namespace office::excel

@@ -12,7 +12,7 @@ namespace {
 std::string KeyOf(const TStyle& style) {
     std::string key(sizeof(TStyle), '\0');
     const std::uint32_t fields[] = {style.Font, style.Fill, style.Border, style.NumberFormat,
-                                    static_cast<std::uint32_t>(style.Alignment)};
+                                    static_cast<std::uint32_t>(style.Alignment), static_cast<std::uint32_t>(style.Kept)};
     std::memcpy(key.data(), fields, sizeof fields);
     return key;
 }
@@ -35,12 +35,14 @@ std::uint32_t TStyleTable::TEdit::operator()(std::uint32_t style) {
     if (found != FDone.end()) return found->second;
     TStyle changed = FTable.Style(style);
     FChange(FTable, changed);
+    changed.Kept = -1;  // an edited format is the model's own
     const std::uint32_t result = FTable.Add(changed);
     FDone.emplace(style, result);
     return result;
 }
 
 std::uint32_t TStringTable::Add(std::string_view text) {
+    if (const auto found = FIndex.find(text); found != FIndex.end()) return found->second;
     const auto [at, added] = FIndex.emplace(std::string(text), static_cast<std::uint32_t>(FItems.size()));
     if (added) FItems.push_back(&at->first);
     return at->second;

@@ -13,6 +13,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include <pugixml.hpp>
+
+#include "office/package/Package.h"
 #include "office/package/PictureFile.h"
 
 namespace office::excel {
@@ -54,6 +57,9 @@ struct TStyle {
     std::uint32_t Border = 0;
     std::uint32_t NumberFormat = 0;  // 0 "General"
     std::int32_t Alignment = 1;
+    // The cell format of an opened file this style stands for, written back as it was read;
+    // -1 for a style of the model's own.
+    std::int32_t Kept = -1;
     bool operator==(const TStyle&) const = default;
 };
 
@@ -115,7 +121,12 @@ public:
     std::size_t Count() const { return FItems.size(); }
 
 private:
-    std::unordered_map<std::string, std::uint32_t> FIndex;
+    // Looked up by view, so that a text already stored costs no copy.
+    struct THash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    std::unordered_map<std::string, std::uint32_t, THash, std::equal_to<>> FIndex;
     std::vector<const std::string*> FItems;
 };
 
@@ -175,6 +186,32 @@ struct TProtectionData {
     int SpinCount = 0;
 };
 
+// What a sheet of an opened file keeps: its part's tree, in which everything the model does
+// not know stays and is written back (the model's own elements are written anew), and the
+// cells kept whole (formulas with their cached values, errors, rich texts).
+struct TLoadedSheet {
+    std::string PartName;
+    std::string RelId;
+    pugi::xml_document Tree;
+    std::vector<pugi::xml_node> KeptCells;
+    bool HasDrawing = false;
+    bool Whole = false;  // not a worksheet (a chart sheet): kept as it is
+};
+
+// What an opened workbook brings along besides its sheets.
+struct TLoadedWorkbook {
+    std::vector<package::TKeptPart> Parts;  // every part not written anew, in file order
+    package::TContentTypes ContentTypes;
+    std::string PackageRels;
+    std::string WorkbookPart;
+    pugi::xml_document Workbook;
+    package::TRelationships WorkbookRels;
+    std::string StylesPart;  // "" when the file has none
+    pugi::xml_document Styles;
+    std::uint32_t FileXfCount = 0;
+    std::string SharedStringsPart;
+};
+
 // A 1-based rectangle of cells.
 struct TArea {
     int Top = 1;
@@ -192,6 +229,11 @@ public:
     int FrozenRows = 0;
     int FrozenColumns = 0;
     TArea Selection;
+    // Which parts of an opened sheet the automation changed, so that only those are written anew.
+    bool ViewsChanged = false;
+    bool ProtectionChanged = false;
+    bool PageChanged = false;
+    std::unique_ptr<TLoadedSheet> Loaded;  // null for a new sheet
 
     // Rows and columns by 1-based number; a row or column not yet used reads as default.
     const TRowData* Row(int row) const;
@@ -226,6 +268,7 @@ public:
     TStyleTable Styles;
     TStringTable Strings;
     bool Date1904 = false;
+    std::unique_ptr<TLoadedWorkbook> Loaded;  // null for a new workbook
 
     // A sheet named `name`, at `position` (0-based).
     TSheetModel& InsertSheet(std::size_t position, std::string name);

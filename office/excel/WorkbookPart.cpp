@@ -1,5 +1,11 @@
-// xl/workbook.xml: the sheets in their tab order; the first tab is the one shown.
+// xl/workbook.xml: the sheets in their tab order; the first tab is the one shown. An opened
+// workbook's part is its kept tree with the sheets list made anew and sheet-local names
+// following their sheets to their new positions.
+#include <cstring>
+#include <map>
+
 #include "office/excel/Parts.h"
+#include "office/package/KeptMarkup.h"
 #include "office/package/Package.h"
 
 namespace office::excel {
@@ -16,6 +22,51 @@ void AssembleWorkbookPart(TXmlOut& out, const TWorkbookModel& model, const std::
             .Attr("r:id", sheetRelIds[i])
             .Raw("/>");
     out.Raw("</sheets></workbook>");
+}
+
+void AssembleKeptWorkbookPart(TXmlOut& out, const TWorkbookModel& model, const std::vector<std::string>& sheetRelIds) {
+    pugi::xml_document workbook;
+    workbook.reset(model.Loaded->Workbook);
+    pugi::xml_node root = workbook.document_element();
+    pugi::xml_node sheets = root.child("sheets");
+    if (!sheets) sheets = root.append_child("sheets");
+    // The kept sheet elements by relationship id, and the old position of each.
+    std::map<std::string, std::pair<pugi::xml_node, int>> kept;
+    unsigned nextId = 1;
+    int position = 0;
+    for (pugi::xml_node sheet : sheets.children("sheet")) {
+        kept[sheet.attribute("r:id").value()] = {sheet, position++};
+        nextId = std::max(nextId, sheet.attribute("sheetId").as_uint() + 1);
+    }
+    pugi::xml_document list;
+    pugi::xml_node fresh = list.append_child("sheets");
+    std::map<int, int> moved;  // old position -> new one
+    for (std::size_t i = 0; i < model.Sheets.size(); ++i) {
+        const TSheetModel& sheet = *model.Sheets[i];
+        const auto found = sheet.Loaded ? kept.find(sheet.Loaded->RelId) : kept.end();
+        pugi::xml_node node;
+        if (found != kept.end()) {
+            node = fresh.append_copy(found->second.first);
+            moved[found->second.second] = static_cast<int>(i);
+        } else {
+            node = fresh.append_child("sheet");
+            // The prefix is declared where the new element stands when the root does not.
+            if (!root.attribute("xmlns:r")) node.append_attribute("xmlns:r") = package::ns::Rels;
+            node.append_attribute("name");
+            node.append_attribute("sheetId") = nextId++;
+            node.append_attribute("r:id");
+        }
+        node.attribute("name").set_value(sheet.Name.c_str());
+        node.attribute("r:id").set_value(sheetRelIds[i].c_str());
+    }
+    sheets.parent().insert_copy_after(fresh, sheets);
+    sheets.parent().remove_child(sheets);
+    for (pugi::xml_node name : root.child("definedNames").children("definedName"))
+        if (pugi::xml_attribute local = name.attribute("localSheetId")) {
+            const auto to = moved.find(local.as_int());
+            if (to != moved.end()) local.set_value(to->second);
+        }
+    package::WriteTree(out, workbook);
 }
 
 }  // namespace office::excel

@@ -56,7 +56,10 @@ std::shared_ptr<TRange> TWorksheet::Area(const TArea& area) { return std::make_s
 
 std::shared_ptr<TRange> TWorksheet::UsedRange() { return Area(FModel->UsedArea()); }
 
-void TWorksheet::Protect(const std::string& password) { FModel->Protection = ProtectionFor(ValidUtf8(password)); }
+void TWorksheet::Protect(const std::string& password) {
+    FModel->Protection = ProtectionFor(ValidUtf8(password));
+    FModel->ProtectionChanged = true;
+}
 
 namespace {
 
@@ -167,7 +170,7 @@ template <double TPageData::*Field>
 DispatchTable::Builder<TPageSetup>& MarginMember(DispatchTable::Builder<TPageSetup>& builder, const char* name) {
     return builder.Property(
         name, [](TPageSetup& p) { return p.Page().*Field; },
-        [name](TPageSetup& p, double points) { p.Page().*Field = Margin(points, name); });
+        [name](TPageSetup& p, double points) { p.EditPage().*Field = Margin(points, name); });
 }
 
 }  // namespace
@@ -185,20 +188,24 @@ const DispatchTable& TPageSetup::Members() const {
                 [](TPageSetup& p, int orientation) {
                     if (orientation != 1 && orientation != 2)
                         RaiseExcelError(TExcelError::ValueOutOfRange, {platform::IntToStr(orientation), "Orientation"});
-                    p.Page().Orientation = orientation;
+                    p.EditPage().Orientation = orientation;
                 })
             .Property(
                 "LeftHeader", [](TPageSetup& p) { return p.Page().LeftHeader; },
-                [](TPageSetup& p, const std::string& text) { p.Page().LeftHeader = ValidUtf8(text); })
+                [](TPageSetup& p, const std::string& text) { p.EditPage().LeftHeader = ValidUtf8(text); })
             .Property(
                 "LeftFooter", [](TPageSetup& p) { return p.Page().LeftFooter; },
-                [](TPageSetup& p, const std::string& text) { p.Page().LeftFooter = ValidUtf8(text); });
+                [](TPageSetup& p, const std::string& text) { p.EditPage().LeftFooter = ValidUtf8(text); });
         return DispatchTable(builder);
     }();
     return table;
 }
 
 void TPictures::Insert(const std::string& fileName) {
+    // Drawings of an opened sheet are kept as they are; one of the model's own beside them
+    // is not made.
+    if (FSheet.Loaded && FSheet.Loaded->HasDrawing)
+        RaiseExcelError(TExcelError::NotSupported, {"pictures on a sheet that has drawings of its own"});
     TImage image = WithExcelErrors([&] { return package::ReadPictureFile(fileName); });
     TPlacedPicture placed;
     placed.Row = FSheet.Selection.Top - 1;

@@ -42,6 +42,11 @@ class TPageSetup : public platform::AutomationObject {
 public:
     TPageSetup(std::shared_ptr<TWorkbook> workbook, TSheetModel& sheet) : FWorkbook(std::move(workbook)), FSheet(sheet) {}
     TPageData& Page() { return FSheet.Page; }
+    // The page data for a change.
+    TPageData& EditPage() {
+        FSheet.PageChanged = true;
+        return FSheet.Page;
+    }
 
 protected:
     const platform::DispatchTable& Members() const override;

@@ -3,6 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
+
+#include <pugixml.hpp>
 
 #include "office/excel/CellRef.h"
 #include "office/excel/Measure.h"
@@ -53,7 +57,7 @@ void WriteSheetViews(TXmlOut& out, const TSheetPartContext& context) {
 }
 
 // Adjacent columns of the same settings make one element.
-void WriteColumns(TXmlOut& out, const TSheetModel& sheet) {
+void WriteColumns(TXmlOut& out, const TSheetModel& sheet, const std::vector<std::uint32_t>& xfOf) {
     bool open = false;
     char buffer[32];
     for (int c = 1; c <= sheet.ColumnCount();) {
@@ -71,7 +75,7 @@ void WriteColumns(TXmlOut& out, const TSheetModel& sheet) {
             open = true;
             out.Raw("<col").Attr("min", c).Attr("max", last);
             out.Raw(" width=\"").Raw(Number(FileWidth(data.Width >= 0 ? data.Width : 8.43), buffer)).Raw("\"");
-            if (data.HasStyle && data.Style != 0) out.Attr("style", data.Style);
+            if (data.HasStyle && xfOf[data.Style] != 0) out.Attr("style", xfOf[data.Style]);
             if (data.Hidden) out.Raw(" hidden=\"1\"");
             if (data.Width >= 0) out.Raw(" customWidth=\"1\"");
             out.Raw("/>");
@@ -81,10 +85,33 @@ void WriteColumns(TXmlOut& out, const TSheetModel& sheet) {
     if (open) out.Raw("</cols>");
 }
 
-void WriteCell(TXmlOut& out, const TWorkbookModel& model, const std::string& columnName, const char* rowText,
+// A cell kept whole: its markup as read, with the format the model gives it now.
+void WriteKeptCell(TXmlOut& out, const TSheetPartContext& context, const TCell& cell) {
+    pugi::xml_node node = context.Sheet.Loaded->KeptCells[cell.String];
+    const std::uint32_t xf = context.XfOf[cell.Style];
+    pugi::xml_attribute s = node.attribute("s");
+    if (xf == 0) {
+        if (s) node.remove_attribute(s);
+    } else {
+        if (!s) s = node.append_attribute("s");
+        s.set_value(xf);
+    }
+    struct TWriter : pugi::xml_writer {
+        TXmlOut& Out;
+        explicit TWriter(TXmlOut& o) : Out(o) {}
+        void write(const void* data, std::size_t size) override { Out.Sink().Write(static_cast<const char*>(data), size); }
+    } writer(out);
+    node.print(writer, "", pugi::format_raw);
+}
+
+void WriteCell(TXmlOut& out, const TSheetPartContext& context, const std::string& columnName, const char* rowText,
                const TCell& cell) {
+    if (cell.Kind == TCellKind::Kept) {
+        WriteKeptCell(out, context, cell);
+        return;
+    }
     out.Raw("<c r=\"").Raw(columnName).Raw(rowText).Raw("\"");
-    if (cell.Style != 0) out.Attr("s", cell.Style);
+    if (context.XfOf[cell.Style] != 0) out.Attr("s", context.XfOf[cell.Style]);
     char buffer[32];
     switch (cell.Kind) {
         case TCellKind::Blank:
@@ -101,12 +128,11 @@ void WriteCell(TXmlOut& out, const TWorkbookModel& model, const std::string& col
             out.Raw(cell.Number != 0 ? " t=\"b\"><v>1</v></c>" : " t=\"b\"><v>0</v></c>");
             return;
     }
-    (void)model;
 }
 
-void WriteRowStart(TXmlOut& out, const TRowData& row, const char* rowText) {
+void WriteRowStart(TXmlOut& out, const TRowData& row, const char* rowText, const std::vector<std::uint32_t>& xfOf) {
     out.Raw("<row r=\"").Raw(rowText).Raw("\"");
-    if (row.HasStyle) out.Attr("s", row.Style).Raw(" customFormat=\"1\"");
+    if (row.HasStyle) out.Attr("s", xfOf[row.Style]).Raw(" customFormat=\"1\"");
     if (row.Height >= 0) {
         char buffer[32];
         out.Raw(" ht=\"").Raw(Number(row.Height, buffer)).Raw("\" customHeight=\"1\"");
@@ -140,7 +166,11 @@ void WritePage(TXmlOut& out, const TSheetModel& sheet) {
     inches("header", page.Header);
     inches("footer", page.Footer);
     out.Raw("/>");
-    if (page.Orientation != 0) out.Raw("<pageSetup").Attr("orientation", page.Orientation == 2 ? "landscape" : "portrait").Raw("/>");
+}
+
+void WritePageSetup(TXmlOut& out, const TSheetModel& sheet) {
+    const int orientation = sheet.Page.Orientation;
+    if (orientation != 0) out.Raw("<pageSetup").Attr("orientation", orientation == 2 ? "landscape" : "portrait").Raw("/>");
 }
 
 // A text for the left section of a page header or footer: "&" is doubled so that it is no
@@ -169,16 +199,108 @@ void WriteHeaderFooter(TXmlOut& out, const TSheetModel& sheet) {
     out.Raw("</headerFooter>");
 }
 
+// The worksheet's elements in the schema's order, for the ranks [from, to). A new sheet has
+// only the model's; an opened sheet has its kept ones too, and the model's own replace those
+// of the same name.
+constexpr const char* Order[] = {"sheetPr", "dimension", "sheetViews", "sheetFormatPr", "cols", "sheetData",
+                                 "sheetCalcPr", "sheetProtection", "protectedRanges", "scenarios", "autoFilter",
+                                 "sortState", "dataConsolidate", "customSheetViews", "mergeCells", "phoneticPr",
+                                 "conditionalFormatting", "dataValidations", "hyperlinks", "printOptions",
+                                 "pageMargins", "pageSetup", "headerFooter", "rowBreaks", "colBreaks",
+                                 "customProperties", "cellWatches", "ignoredErrors", "smartTags", "drawing",
+                                 "legacyDrawing", "legacyDrawingHF", "picture", "oleObjects", "controls",
+                                 "webPublishItems", "tableParts", "extLst"};
+constexpr std::size_t SheetDataRank = 5;
+
+std::size_t RankOf(const char* name) {
+    for (std::size_t i = 0; i < std::size(Order); ++i)
+        if (std::strcmp(Order[i], name) == 0) return i;
+    return std::size(Order);  // unknown elements go where they stood, among the last
+}
+
+// Writes the model's element of rank `rank`; false when the model has none to write there.
+bool WriteOwn(TXmlOut& out, const TSheetPartContext& context, std::size_t rank) {
+    const TSheetModel& sheet = context.Sheet;
+    const bool fresh = !sheet.Loaded;
+    const std::string_view name = Order[rank];
+    if (name == "dimension") WriteDimension(out, sheet);
+    else if (name == "sheetViews" && (fresh || sheet.ViewsChanged)) WriteSheetViews(out, context);
+    else if (name == "sheetFormatPr" && fresh) out.Raw("<sheetFormatPr defaultRowHeight=\"15\"/>");
+    else if (name == "cols") WriteColumns(out, sheet, context.XfOf);
+    else if (name == "sheetProtection" && (fresh || sheet.ProtectionChanged)) WriteProtection(out, sheet);
+    else if (name == "pageMargins" && (fresh || sheet.PageChanged)) WritePage(out, sheet);
+    else if (name == "pageSetup" && (fresh || sheet.PageChanged) && sheet.Page.Orientation != 0) WritePageSetup(out, sheet);
+    else if (name == "headerFooter" && (fresh || sheet.PageChanged) &&
+             (!sheet.Page.LeftHeader.empty() || !sheet.Page.LeftFooter.empty()))
+        WriteHeaderFooter(out, sheet);
+    else if (name == "drawing" && !context.DrawingRelId.empty())
+        out.Raw("<drawing").Attr("r:id", context.DrawingRelId).Raw("/>");
+    else
+        return false;
+    return true;
+}
+
+// True when the model writes an element of rank `rank` in place of a kept one.
+bool Owns(const TSheetPartContext& context, std::size_t rank) {
+    package::TCountingSink counter;
+    TXmlOut probe(counter);
+    return WriteOwn(probe, context, rank);
+}
+
+void WriteElements(TXmlOut& out, const TSheetPartContext& context, std::size_t from, std::size_t to) {
+    std::size_t next = from;  // the next rank of the model's own
+    const auto ownBefore = [&](std::size_t rank) {
+        for (; next < std::min(rank, to); ++next) WriteOwn(out, context, next);
+    };
+    if (context.Sheet.Loaded) {
+        struct TWriter : pugi::xml_writer {
+            TXmlOut& Out;
+            explicit TWriter(TXmlOut& o) : Out(o) {}
+            void write(const void* data, std::size_t size) override {
+                Out.Sink().Write(static_cast<const char*>(data), size);
+            }
+        } writer(out);
+        std::size_t last = 0;
+        for (pugi::xml_node child : context.Sheet.Loaded->Tree.document_element().children()) {
+            if (child.type() != pugi::node_element) continue;
+            const std::size_t known = RankOf(child.name());
+            // An element the list does not name stays after the one before it.
+            const std::size_t rank = known == std::size(Order) ? last : known;
+            last = rank;
+            if (rank < from || rank >= to || rank == SheetDataRank) continue;
+            ownBefore(rank);
+            if (known != std::size(Order) && Owns(context, rank)) continue;
+            child.print(writer, "", pugi::format_raw);
+        }
+    }
+    ownBefore(to);
+}
+
+// The start tag of the worksheet: an opened sheet keeps its namespaces and attributes.
+void WriteRoot(TXmlOut& out, const TSheetPartContext& context) {
+    if (!context.Sheet.Loaded) {
+        out.Raw("<worksheet").Attr("xmlns", ns::Main).Attr("xmlns:r", package::ns::Rels).Raw(">");
+        return;
+    }
+    const pugi::xml_node root = context.Sheet.Loaded->Tree.document_element();
+    out.Raw("<worksheet");
+    bool relationships = false;
+    for (pugi::xml_attribute attribute : root.attributes()) {
+        out.Attr(attribute.name(), attribute.value());
+        relationships = relationships || std::strcmp(attribute.name(), "xmlns:r") == 0;
+    }
+    // A drawing of the model's own needs the relationships prefix.
+    if (!relationships && !context.DrawingRelId.empty()) out.Attr("xmlns:r", package::ns::Rels);
+    out.Raw(">");
+}
+
 }  // namespace
 
 TPartGenerator AssembleWorksheetPart(TXmlOut& out, const TSheetPartContext& context) {
     const TSheetModel& sheet = context.Sheet;
     out.Declaration();
-    out.Raw("<worksheet").Attr("xmlns", ns::Main).Attr("xmlns:r", package::ns::Rels).Raw(">");
-    WriteDimension(out, sheet);
-    WriteSheetViews(out, context);
-    out.Raw("<sheetFormatPr defaultRowHeight=\"15\"/>");
-    WriteColumns(out, sheet);
+    WriteRoot(out, context);
+    WriteElements(out, context, 0, SheetDataRank);
     out.Raw("<sheetData>");
     // Column letters are made once per column met.
     std::vector<std::string> columnNames;
@@ -187,7 +309,7 @@ TPartGenerator AssembleWorksheetPart(TXmlOut& out, const TSheetPartContext& cont
         if (row.Cells.empty() && !row.HasStyle && row.Height < 0 && !row.Hidden) continue;
         char rowText[16];
         std::snprintf(rowText, sizeof rowText, "%d", r);
-        WriteRowStart(out, row, rowText);
+        WriteRowStart(out, row, rowText, context.XfOf);
         if (row.Cells.empty()) {
             out.Raw("/>");
         } else {
@@ -196,17 +318,14 @@ TPartGenerator AssembleWorksheetPart(TXmlOut& out, const TSheetPartContext& cont
                 if (cell.Column >= columnNames.size()) columnNames.resize(cell.Column + 1u);
                 std::string& name = columnNames[cell.Column];
                 if (name.empty()) name = ColumnName(cell.Column + 1);
-                WriteCell(out, context.Model, name, rowText, cell);
+                WriteCell(out, context, name, rowText, cell);
             }
             out.Raw("</row>");
         }
         if (r % RowsPerPiece == 0) co_yield 0;
     }
     out.Raw("</sheetData>");
-    WriteProtection(out, sheet);
-    WritePage(out, sheet);
-    WriteHeaderFooter(out, sheet);
-    if (!context.DrawingRelId.empty()) out.Raw("<drawing").Attr("r:id", context.DrawingRelId).Raw("/>");
+    WriteElements(out, context, SheetDataRank + 1, std::size(Order));
     out.Raw("</worksheet>");
 }
 

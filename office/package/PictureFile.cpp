@@ -12,6 +12,7 @@
 
 #include "office/package/PackageErrors.h"
 #include "platform/classes/Stream.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Graphic.h"
 #include "platform/graphics/Metafile.h"
 
@@ -85,7 +86,11 @@ TImage Metafile(const std::string& data, const std::string& name, bool enhanced)
 }  // namespace
 
 TImage ReadPicture(const std::string& data, const std::string& name) {
-    if (StartsWith(data, "BM")) return Decoded(data, name, "BMP", true, "png", "image/png");
+    if (StartsWith(data, "BM")) {
+        const std::string fault = platform::BitmapHeaderFault(data);
+        if (!fault.empty()) RaisePackageError(TPackageFailure::BadPicture, name, fault);
+        return Decoded(data, name, "BMP", true, "png", "image/png");
+    }
     if (StartsWith(data, "\x89PNG\r\n\x1a\n")) return Decoded(data, name, "PNG", false, "png", "image/png");
     if (StartsWith(data, "\xFF\xD8\xFF")) return Decoded(data, name, "JPEG", false, "jpeg", "image/jpeg");
     if (StartsWith(data, "GIF87a") || StartsWith(data, "GIF89a"))

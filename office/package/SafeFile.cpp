@@ -3,11 +3,13 @@
 #include "office/package/SafeFile.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
@@ -16,14 +18,61 @@
 
 namespace office::package {
 
-TSafeFile::TSafeFile(std::string target) : FTarget(std::move(target)) {
+namespace {
+
+// The file a chain of links ends at; the name itself when it is no link. A link whose file
+// does not exist yet names the file to be made.
+std::string FollowLinks(const std::string& name) {
+    std::string current = name;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        std::string link(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(current.c_str(), link.data(), link.size());
+        if (length < 0) return current;
+        link.resize(static_cast<std::size_t>(length));
+        current = !link.empty() && link[0] == '/' ? link : platform::ExtractFilePath(current) + link;
+    }
+    return current;  // a loop: opening it reports the system's reason
+}
+
+}  // namespace
+
+std::string TemporaryNameFor(const std::string& target, const std::string& suffix, long nameMax) {
+    std::string folder = platform::ExtractFilePath(target);
+    if (folder.empty()) folder = "./";
+    std::string base = platform::ExtractFileName(target);
+    const std::size_t room = nameMax > 0 ? static_cast<std::size_t>(nameMax) : 255;
+    const std::size_t fixed = 2 + 1 + suffix.size();  // ".~" base "." suffix
+    if (base.size() + fixed > room) {
+        std::size_t keep = room > fixed ? room - fixed : 0;
+        // Cut between characters, not inside a UTF-8 sequence.
+        while (keep > 0 && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80) --keep;
+        base.resize(keep);
+    }
+    return folder + ".~" + base + "." + suffix;
+}
+
+TSafeFile::TSafeFile(std::string target) : FName(std::move(target)) {
+    FTarget = FollowLinks(FName);
+    struct stat info {};
+    if (::stat(FTarget.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) Fail(std::strerror(EISDIR));
+        // A file without write rights is the user's choice to keep it, also for root.
+        if ((info.st_mode & 0222) == 0 || ::access(FTarget.c_str(), W_OK) != 0)
+            Fail("the file is read-only");
+        FReplaces = true;
+        FMode = info.st_mode & 07777;
+        FGroup = info.st_gid;
+    }
     std::string folder = platform::ExtractFilePath(FTarget);
     if (folder.empty()) folder = "./";
+    const long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
     std::random_device random;
     for (int attempt = 0; attempt < 100 && FDescriptor < 0; ++attempt) {
         char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
-        FTemporary = folder + ".~" + platform::ExtractFileName(FTarget) + "." + suffix + ".tmp";
+        std::snprintf(suffix, sizeof suffix, "%08x.tmp", static_cast<unsigned>(random()));
+        FTemporary = TemporaryNameFor(FTarget, suffix, nameMax);
         FDescriptor = ::open(FTemporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (FDescriptor < 0 && errno != EEXIST) break;
     }
@@ -39,12 +88,19 @@ TSafeFile::~TSafeFile() {
     if (!FTemporary.empty()) ::unlink(FTemporary.c_str());
 }
 
-void TSafeFile::Fail(const std::string& reason) { RaisePackageError(TPackageFailure::CannotSave, FTarget, reason); }
+void TSafeFile::Fail(const std::string& reason) { RaisePackageError(TPackageFailure::CannotSave, FName, reason); }
 
 void TSafeFile::Commit() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(FDescriptor, 0666 & ~mask) != 0 || ::fsync(FDescriptor) != 0) Fail(std::strerror(errno));
+    mode_t mode = FMode;
+    if (FReplaces) {
+        // Only a member of the group may give it; otherwise the file takes the writer's group.
+        if (::fchown(FDescriptor, static_cast<uid_t>(-1), FGroup) != 0) mode &= ~static_cast<mode_t>(S_ISGID);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (::fchmod(FDescriptor, mode) != 0 || ::fsync(FDescriptor) != 0) Fail(std::strerror(errno));
     const int descriptor = FDescriptor;
     FDescriptor = -1;
     if (::close(descriptor) != 0) Fail(std::strerror(errno));

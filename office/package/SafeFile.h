@@ -1,8 +1,13 @@
 // A file written in place of a target only once it is complete: the bytes go to a temporary
 // file in the target's folder, created exclusively and readable by the owner only; Commit
-// gives it the rights a new file gets (0666 less the umask), flushes it and renames it over
-// the target. A file that is not committed is removed, and the target stays as it was.
+// gives it the rights of the file it replaces (its permission bits and, where the system lets
+// us, its group) or, for a new file, those a new file gets (0666 less the umask), flushes it
+// and renames it over the target. A target that is a symbolic link is followed: the file it
+// names is replaced and the link stays. A file that is not committed is removed, and the
+// target stays as it was.
 #pragma once
+
+#include <sys/types.h>
 
 #include <string>
 
@@ -10,7 +15,8 @@ namespace office::package {
 
 class TSafeFile {
 public:
-    // Creates the temporary file; raises the cannot-save failure when the folder does not take it.
+    // Refuses a target that exists and cannot be written, then creates the temporary file;
+    // raises the cannot-save failure, naming the target and the reason.
     explicit TSafeFile(std::string target);
     ~TSafeFile();
     TSafeFile(const TSafeFile&) = delete;
@@ -24,9 +30,17 @@ public:
 private:
     [[noreturn]] void Fail(const std::string& reason);
 
-    std::string FTarget;
+    std::string FName;    // the name the caller gave, used in errors
+    std::string FTarget;  // the file actually replaced: the end of a chain of links
     std::string FTemporary;
     int FDescriptor = -1;
+    bool FReplaces = false;  // a file stood at the target
+    mode_t FMode = 0;
+    gid_t FGroup = 0;
 };
+
+// The temporary name beside `target` with the given suffix, shortened so that it fits within
+// the folder's limit of `nameMax` bytes whatever the target's name.
+std::string TemporaryNameFor(const std::string& target, const std::string& suffix, long nameMax);
 
 }  // namespace office::package

@@ -89,6 +89,59 @@ TCanvas* TBitmap::Canvas() {
 
 void TBitmap::CanvasChanged() { Changed(); }
 
+namespace {
+
+// The most pixels one byte of a compressed bitmap may stand for.
+constexpr std::int64_t CompressedPixelsPerByte = 1024;
+
+std::uint32_t U16At(std::string_view d, std::size_t at) {
+    return static_cast<unsigned char>(d[at]) | static_cast<unsigned char>(d[at + 1]) << 8;
+}
+
+std::uint32_t U32At(std::string_view d, std::size_t at) { return U16At(d, at) | U16At(d, at + 2) << 16; }
+
+}  // namespace
+
+std::string BitmapHeaderFault(std::string_view data) {
+    if (data.size() < 26 || data.substr(0, 2) != "BM") return "its header is incomplete";
+    const std::uint32_t offset = U32At(data, 10);
+    const std::uint32_t headerSize = U32At(data, 14);
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    std::uint32_t bits = 0;
+    std::uint32_t compression = 0;
+    if (headerSize == 12) {
+        width = U16At(data, 18);
+        height = U16At(data, 20);
+        bits = U16At(data, 24);
+    } else {
+        if (headerSize < 16 || data.size() < 14 + std::min<std::size_t>(headerSize, 40))
+            return "its header is incomplete";
+        width = static_cast<std::int32_t>(U32At(data, 18));
+        height = static_cast<std::int32_t>(U32At(data, 22));
+        bits = U16At(data, 28);
+        compression = headerSize >= 20 ? U32At(data, 30) : 0;
+    }
+    if (height < 0) height = -height;
+    if (width <= 0 || height <= 0) return "its width or height is not positive";
+    if (width * height > BitmapPixelLimit)
+        return "it declares " + std::to_string(width) + " x " + std::to_string(height) + " pixels, more than " +
+               std::to_string(BitmapPixelLimit) + " allowed";
+    if (offset > data.size()) return "its pixels would start past the end of the file";
+    const std::int64_t available = static_cast<std::int64_t>(data.size()) - offset;
+    if (compression == 0 || compression == 3 || compression == 6) {
+        if (bits == 0 || bits > 32) return "its bit depth " + std::to_string(bits) + " is not valid";
+        const std::int64_t needed = (width * bits + 31) / 32 * 4 * height;
+        if (needed > available)
+            return "its " + std::to_string(width) + " x " + std::to_string(height) + " pixels need " +
+                   std::to_string(needed) + " bytes, but the file holds " + std::to_string(available);
+    } else if (width * height > available * CompressedPixelsPerByte) {
+        return "its " + std::to_string(width) + " x " + std::to_string(height) + " pixels cannot come from " +
+               std::to_string(available) + " compressed bytes";
+    }
+    return {};
+}
+
 void TBitmap::LoadFromStream(TStream& stream) {
     const std::int64_t size = stream.Size() - stream.Position();
     QByteArray data;
@@ -99,6 +152,8 @@ void TBitmap::LoadFromStream(TStream& stream) {
     QImage image;
     if (!data.isEmpty()) {
         if (!data.startsWith("BM")) throw EInvalidGraphic(graphicsconsts::SInvalidBitmap);
+        const std::string fault = BitmapHeaderFault(std::string_view(data.constData(), data.size()));
+        if (!fault.empty()) throw EInvalidGraphic(std::string(graphicsconsts::SInvalidBitmap) + ": " + fault);
         QBuffer buffer(&data);
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer, "BMP");

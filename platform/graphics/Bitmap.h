@@ -5,6 +5,10 @@
 // uncompressed, rows bottom-up, at 96 pixels per inch.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+
 #include <memory>
 
 #include "platform/graphics/Graphic.h"
@@ -60,5 +64,14 @@ private:
     std::unique_ptr<TImage> FImage;
     std::unique_ptr<TCanvas> FCanvas;
 };
+
+// The most pixels a bitmap may declare: a large document picture, well short of what a
+// hostile header could make the decoder allocate.
+inline constexpr std::int64_t BitmapPixelLimit = 25'000'000;
+
+// What is wrong with the header of the BMP file in `data` before any pixel is decoded: its
+// declared size against the pixel limit and against the bytes that follow it (uncompressed
+// rows must all be there; compressed ones are bounded in ratio). Empty when nothing is.
+std::string BitmapHeaderFault(std::string_view data);
 
 }  // namespace platform

@@ -5,6 +5,8 @@
 // and fonts, failures that keep what was written, and the layouts the table must contain.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -532,7 +534,7 @@ TEST_F(WordWriter, APictureThatIsNoBitmapFailsTheRunAndKeepsWhatWasWritten) {
     Writer->GetFooter()->Add("footer line");
     Writer->Execute();
     EXPECT_EQ(Writer->Statistic()->Result(), erFailed);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error of data export.: Bitmap image is not valid"});
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error of data export.: Row 2, column 2: Bitmap image is not valid"});
     const TLines dump = Dump(Writer->FileName());
     const TLines cells = Only(dump, "C|");
     ASSERT_EQ(cells.size(), 4u);
@@ -542,6 +544,67 @@ TEST_F(WordWriter, APictureThatIsNoBitmapFailsTheRunAndKeepsWhatWasWritten) {
     EXPECT_EQ(cells[3], "C|2|2||-||0");
     EXPECT_EQ(Only(dump, "P|LEFT|footer line").size(), 1u);
     EXPECT_EQ(Temp.FileCount(), 0);
+    EXPECT_FALSE(WordIsRunning());
+}
+
+// A run that fails over a file it was to replace leaves that file byte for byte and says so;
+// over a file it appends to, the old content and the rows written so far are saved.
+TEST_F(WordWriter, AFailedRunKeepsTheFileItWasToReplace) {
+    AddColumn("Name");
+    AddColumn("Picture", 10, ctGraphic);
+    struct TCase {
+        const char* Name;
+        bool BadPicture;  // else a cell handler raises at the third record
+    };
+    for (const TCase& c : {TCase{"bad picture", true}, TCase{"handler", false}}) {
+        SCOPED_TRACE(c.Name);
+        Boxes.Requests.clear();
+        Rows = {{"one", wordtest::Bmp(4, 4, 1)}, {"two", wordtest::Bmp(4, 4, 2)},
+                {"three", c.BadPicture ? std::string("GIF89a, not a bitmap") : wordtest::Bmp(4, 4, 3)}};
+        Writer->SetOnGetCellParams([&](platform::TObject*, platform::TField*, std::string& text, platform::TFont*,
+                                       platform::TAlignment&, platform::TColor&, TCellType&) {
+            if (!c.BadPicture && text == "three") throw platform::Exception("the data source went away");
+        });
+        const std::string old = "an earlier export, not even a document";
+        wordtest::WriteFile(Writer->FileName(), old);
+        Writer->Execute();
+        EXPECT_EQ(Writer->Statistic()->Result(), erFailed);
+        EXPECT_EQ(wordtest::ReadFile(Writer->FileName()), old);
+        ASSERT_EQ(Boxes.Requests.size(), 1u);
+        EXPECT_NE(BoxTexts()[0].find("The file " + Writer->FileName() + " was not replaced"), std::string::npos)
+            << BoxTexts()[0];
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Scratch.Path()), {}), 2) << "a file was left";
+        EXPECT_EQ(Temp.FileCount(), 0);
+        EXPECT_FALSE(WordIsRunning());
+    }
+
+    // Appended to, the file keeps its old rows and gets those written before the failure.
+    Writer->SetOnGetCellParams(nullptr);
+    Rows = {{"one", wordtest::Bmp(4, 4, 1)}};
+    std::filesystem::remove(Writer->FileName());
+    Writer->Execute();
+    ASSERT_EQ(Writer->Statistic()->Result(), erCompleted);
+    Writer->SetOptions(Writer->Options() + TQoOptions{soMergeData});
+    Rows = {{"two", wordtest::Bmp(4, 4, 2)}, {"three", std::string("not a bitmap")}};
+    Writer->Execute();
+    EXPECT_EQ(Writer->Statistic()->Result(), erFailed);
+    const TLines cells = Only(Dump(Writer->FileName()), "C|");
+    ASSERT_EQ(cells.size(), 6u);
+    EXPECT_EQ(cells[0].rfind("C|1|1|one|", 0), 0u);
+    EXPECT_EQ(cells[2].rfind("C|1|1|two|", 0), 0u);
+    EXPECT_EQ(cells[4].rfind("C|2|1|three|", 0), 0u);
+}
+
+// A read-only target is refused before the word processor starts; the file stays.
+TEST_F(WordWriter, AReadOnlyTargetIsRefusedBeforeTheRun) {
+    TwoColumns(2);
+    wordtest::WriteFile(Writer->FileName(), "read-only");
+    ::chmod(Writer->FileName().c_str(), 0444);
+    Writer->Execute();
+    EXPECT_EQ(Writer->Statistic()->Result(), erFailed);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error of data export.: Cannot create file " + Writer->FileName() +
+                                                   ": the file is read-only"});
+    EXPECT_EQ(wordtest::ReadFile(Writer->FileName()), "read-only");
     EXPECT_FALSE(WordIsRunning());
 }
 

@@ -60,6 +60,10 @@ TEST(PictureFileTest, WhatIsNoPictureFailsWithItsReason) {
     packagetest::TScratch scratch;
     packagetest::WriteFile(scratch / "text.bmp", "This is no picture");
     packagetest::WriteFile(scratch / "cut.bmp", packagetest::Bmp(10, 5, 1).substr(0, 30));
+    // A header that claims 16000 x 16000 pixels over a few bytes is refused before decoding.
+    std::string huge = packagetest::Bmp(10, 5, 1).substr(0, 118);
+    huge.replace(18, 8, std::string("\x80\x3e\x00\x00\x80\x3e\x00\x00", 8));
+    packagetest::WriteFile(scratch / "huge.bmp", huge);
     const auto failure = [&](const std::string& name) -> std::string {
         try {
             ReadPictureFile(scratch / name);
@@ -70,7 +74,8 @@ TEST(PictureFileTest, WhatIsNoPictureFailsWithItsReason) {
     };
     testsupport::ExpectRows({
         {"no picture", failure("text.bmp"), "bad picture: its content is no picture"},
-        {"cut short", failure("cut.bmp"), "bad picture: its image data is damaged"},
+        {"cut short", failure("cut.bmp"), "bad picture: its header is incomplete"},
+        {"huge", failure("huge.bmp"), "bad picture: it declares 16000 x 16000 pixels, more than 25000000 allowed"},
         {"missing", failure("missing.bmp"), "bad picture: the file cannot be read"},
     });
 }

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
+#include "office/package/PackageErrors.h"
 #include "office/package/SafeFile.h"
 #include "office/package/ZipWriter.h"
 #include "tests/office/package/PackageTestSupport.h"
@@ -71,4 +73,103 @@ TEST_F(SafeSaveTest, FailedSaveLeavesTheTargetAsItWasAndNoFileBehind) {
     EXPECT_EQ(whileWriting, 0600u);
     EXPECT_EQ(ReadFile(target), "the previous report");
     EXPECT_EQ(Files(), std::vector<std::string>{"report.docx"});
+}
+
+namespace {
+
+// Writes `data` in place of `target` through a safe file.
+void Replace(const std::string& target, const std::string& data) {
+    office::package::TSafeFile file(target);
+    ASSERT_EQ(::write(file.Descriptor(), data.data(), data.size()), static_cast<ssize_t>(data.size()));
+    file.Commit();
+}
+
+gid_t GroupOf(const std::string& file) {
+    struct stat info {};
+    ::stat(file.c_str(), &info);
+    return info.st_gid;
+}
+
+}  // namespace
+
+// A replaced file keeps its permission bits and its group; a new one gets 0666 less the umask.
+TEST_F(SafeSaveTest, AReplacedFileKeepsItsRightsAndGroup) {
+    const std::string target = scratch / "private.docx";
+    WriteFile(target, "old");
+    ::chmod(target.c_str(), 0600);
+    // A group other than our own primary one: any group for root, else a supplementary one.
+    gid_t group = ::getegid();
+    if (::geteuid() == 0) {
+        group = 65534;
+    } else {
+        gid_t groups[64];
+        const int count = ::getgroups(64, groups);
+        for (int i = 0; i < count; ++i)
+            if (groups[i] != ::getegid()) group = groups[i];
+    }
+    ASSERT_EQ(::chown(target.c_str(), static_cast<uid_t>(-1), group), 0);
+    Replace(target, "new");
+    EXPECT_EQ(ReadFile(target), "new");
+    EXPECT_EQ(ModeOf(target), 0600u);
+    EXPECT_EQ(GroupOf(target), group);
+
+    ::chmod(target.c_str(), 0664);
+    Replace(target, "newer");
+    EXPECT_EQ(ModeOf(target), 0664u);
+
+    Replace(scratch / "fresh.docx", "x");
+    EXPECT_EQ(ModeOf(scratch / "fresh.docx"), 0640u);
+}
+
+// A read-only target is refused before a temporary file is made, also for root.
+TEST_F(SafeSaveTest, AReadOnlyTargetIsRefusedBeforeAnyWork) {
+    const std::string target = scratch / "kept.docx";
+    WriteFile(target, "keep me");
+    ::chmod(target.c_str(), 0444);
+    try {
+        office::package::TSafeFile file(target);
+        ADD_FAILURE() << "a read-only file was accepted";
+    } catch (const office::package::EPackageError& e) {
+        EXPECT_EQ(e.Failure(), office::package::TPackageFailure::CannotSave);
+        EXPECT_EQ(e.Name(), target);
+        EXPECT_EQ(e.Reason(), "the file is read-only");
+    }
+    EXPECT_EQ(ReadFile(target), "keep me");
+    EXPECT_EQ(Files(), std::vector<std::string>{"kept.docx"});
+}
+
+// A link is followed, also through a second link and a relative one: the file it names is
+// replaced and keeps its rights, the links stay links.
+TEST_F(SafeSaveTest, ALinkIsFollowedAndStaysALink) {
+    std::filesystem::create_directory(scratch / "real");
+    const std::string real = scratch / "real/report.docx";
+    WriteFile(real, "old");
+    ::chmod(real.c_str(), 0600);
+    std::filesystem::create_symlink("real/report.docx", scratch / "first");
+    std::filesystem::create_symlink(scratch / "first", scratch / "second");
+    Replace(scratch / "second", "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(scratch / "first"));
+    EXPECT_TRUE(std::filesystem::is_symlink(scratch / "second"));
+    EXPECT_EQ(ReadFile(real), "new");
+    EXPECT_EQ(ModeOf(real), 0600u);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"first", "real", "second"}));
+}
+
+// Names up to the file system's limit can be replaced; the temporary name is shortened.
+TEST_F(SafeSaveTest, TheTemporaryNameFitsTheNameLimit) {
+    for (std::size_t length : {200u, 241u, 255u}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 5, 'a') + ".docx";
+        Replace(scratch / name, "content");
+        EXPECT_EQ(ReadFile(scratch / name), "content");
+        std::filesystem::remove(scratch / name);
+    }
+    // A name of multi-byte characters is cut between characters.
+    std::string wide;
+    while (wide.size() + 2 <= 250) wide += "\xC3\xA9";
+    const std::string shortened = office::package::TemporaryNameFor("/d/" + wide, "0123abcd.tmp", 255);
+    const std::string base = shortened.substr(3);
+    EXPECT_LE(base.size(), 255u);
+    EXPECT_EQ(base.rfind(".~", 0), 0u);
+    EXPECT_EQ((base.size() - 2 - 13) % 2, 0u) << "a character was cut in half";
 }

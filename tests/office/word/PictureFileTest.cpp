@@ -20,7 +20,7 @@ TEST(PictureFileTest, WhatIsNoPictureFailsWithThePictureError) {
     };
     const std::string prefix = "EOleException 800A1420 Word.Application: The picture '" + scratch.Path() + "/";
     EXPECT_EQ(add("text.bmp"), prefix + "text.bmp' cannot be inserted: its content is no picture");
-    EXPECT_EQ(add("cut.bmp"), prefix + "cut.bmp' cannot be inserted: its image data is damaged");
+    EXPECT_EQ(add("cut.bmp"), prefix + "cut.bmp' cannot be inserted: its header is incomplete");
     EXPECT_EQ(add("missing.bmp"), prefix + "missing.bmp' cannot be inserted: the file cannot be read");
     EXPECT_EQ(wordtest::OleRaisedText([&] {
                   doc.Get("InlineShapes")

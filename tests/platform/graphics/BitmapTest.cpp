@@ -102,16 +102,43 @@ TEST(Bitmap, InvalidImageRaisesAndKeepsTheBitmap) {
     struct Row {
         const char* name;
         std::string data;
+        std::string reason;  // after the platform's text
+    };
+    // A header claiming `width` x `height` at 24 bits, uncompressed or RLE-compressed, followed
+    // by `pixels` bytes.
+    const auto header = [](std::int32_t width, std::int32_t height, std::uint32_t compression, std::size_t pixels) {
+        std::string h = "BM";
+        const auto u32 = [&h](std::uint32_t v) {
+            for (int i = 0; i < 4; ++i) h += static_cast<char>((v >> (8 * i)) & 0xFF);
+        };
+        u32(static_cast<std::uint32_t>(54 + pixels));
+        u32(0);
+        u32(54);
+        u32(40);
+        u32(static_cast<std::uint32_t>(width));
+        u32(static_cast<std::uint32_t>(height));
+        h += std::string("\x01\x00", 2) + (compression == 0 ? std::string("\x18\x00", 2) : std::string("\x08\x00", 2));
+        u32(compression);
+        h += std::string(20, '\0');
+        return h + std::string(pixels, '\0');
     };
     const Row rows[] = {
-        {"not an image", "hello, world"},
-        {"a signature alone", "BM"},
-        {"a cut header", bmp.substr(0, 20)},
-        {"another format", "\x89PNG\r\n\x1a\n" + std::string(40, '\0')},
-        {"an icon", graphicsfixtures::Icon(16, 16)},
-        {"a device-independent bitmap without its file header", bmp.substr(14)},
+        {"not an image", "hello, world", ""},
+        {"a signature alone", "BM", ": its header is incomplete"},
+        {"a cut header", bmp.substr(0, 20), ": its header is incomplete"},
+        {"another format", "\x89PNG\r\n\x1a\n" + std::string(40, '\0'), ""},
+        {"an icon", graphicsfixtures::Icon(16, 16), ""},
+        {"a device-independent bitmap without its file header", bmp.substr(14), ""},
+        {"a huge declared size", header(16000, 16000, 0, 64),
+         ": it declares 16000 x 16000 pixels, more than 25000000 allowed"},
+        {"a huge top-down size", header(16000, -16000, 1, 64),
+         ": it declares 16000 x 16000 pixels, more than 25000000 allowed"},
+        {"rows missing", header(100, 100, 0, 1000), ": its 100 x 100 pixels need 30000 bytes, but the file holds 1000"},
+        {"an impossible compression ratio", header(4000, 4000, 1, 10),
+         ": its 4000 x 4000 pixels cannot come from 10 compressed bytes"},
+        {"no width", header(0, 10, 0, 64), ": its width or height is not positive"},
     };
-    for (const Row& row : rows) EXPECT_EQ(LoadError(row.data), "Bitmap image is not valid") << row.name;
+    for (const Row& row : rows) EXPECT_EQ(LoadError(row.data), "Bitmap image is not valid" + row.reason) << row.name;
 
     TBitmap bitmap;
     bitmap.SetSize(4, 4);
