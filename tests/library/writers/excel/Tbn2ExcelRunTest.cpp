@@ -281,7 +281,7 @@ TEST_F(ExcelRun, DatasetAndGridRunsPutTheGraphicFieldsPicturesAtTheirCells) {
 // the sheet named exactly like the run, the other sheet keeps its formula. A sheet whose name
 // differs only in case is not reused, and the new sheet's name is refused: the run fails and
 // the file stays as it was. Enabled once the spreadsheet application opens workbook files.
-TEST_F(ExcelRun, DISABLED_MergingWritesBelowTheUsedRowsAndKeepsTheOtherSheets) {
+TEST_F(ExcelRun, MergingWritesBelowTheUsedRowsAndKeepsTheOtherSheets) {
     TwoColumns(2);
     Writer->GetHeader()->SetText("Merged");
     Writer->SetOptions(Writer->Options() + TQoOptions{soMergeData});
@@ -307,7 +307,7 @@ TEST_F(ExcelRun, DISABLED_MergingWritesBelowTheUsedRowsAndKeepsTheOtherSheets) {
 
 // A template gives the new workbook its sheet. Enabled once the spreadsheet application opens
 // workbook files.
-TEST_F(ExcelRun, DISABLED_ATemplateStartsTheWorkbook) {
+TEST_F(ExcelRun, ATemplateStartsTheWorkbook) {
     AddColumn("A");
     const std::string templateFile = Scratch / "cover.xltx";
     MakeWorkbook("template", templateFile);
