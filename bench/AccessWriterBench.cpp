@@ -69,6 +69,8 @@ void BM_AccessWriter(benchmark::State& state) {
     writer.SetColumnSource(csDataEngine);
     writer.SetDataEngine(&engine);
     writer.SetAnimatedStatus(false);
+    // No final box: nobody is there to close it.
+    writer.SetOptions(writer.Options() - TQoOptions{soShowMessage});
     writer.SetTableName("Bench");
     for (int c = 0; c < Columns; ++c) {
         TTbnColumn* column = writer.GetColumns()->Add();
