@@ -607,6 +607,13 @@ protected:
     // The run's cancel state: the window's flag while a window exists, else the component's.
     bool ProgressCanceled() const;
     void SetProgressCanceled(bool value);
+    // The record loop of a writer that walks the run's engine itself: DisableControls,
+    // SavePosition, First and the statistic's count from 0; then, until Eof or a cancel, per
+    // record: the progress update, OnBeforeRecord and, for an accepted record, OnProgress (an
+    // Abort cancels), the count and WriteRecord; then Next, AfterNext and OnAfterRecord (an Abort
+    // cancels). The engine gets its position and its controls back also when a record fails,
+    // its controls even when the position cannot be restored.
+    void RunRecordLoop(const std::function<void()>& WriteRecord, const std::function<void()>& AfterNext = nullptr);
 
     void Notification(platform::TComponent* AComponent, platform::TOperation Operation) override;
 

@@ -87,4 +87,52 @@ void TTabulonBaseComponent::SetProgressCanceled(bool value) {
         FCanceled = value;
 }
 
+void TTabulonBaseComponent::RunRecordLoop(const std::function<void()>& WriteRecord,
+                                          const std::function<void()>& AfterNext) {
+    TTbnCustomDataEngine& engine = *FSourceEngine;
+    TTbnStatistic& statistic = *Statistic();
+    const auto restore = [&] {
+        try {
+            engine.RestorePosition();
+        } catch (...) {
+            engine.EnableControls();
+            throw;
+        }
+        engine.EnableControls();
+    };
+    try {
+        engine.DisableControls();
+        engine.SavePosition();
+        engine.First();
+        statistic.SetTotalCount(0);
+        while (!ProgressCanceled() && !engine.Eof()) {
+            if (AnimatedStatus()) UpdateProgressDlg(GetLanguageString(8), statistic.TotalCount());
+            bool accept = true;
+            if (OnBeforeRecord()) OnBeforeRecord()(this, accept);
+            if (accept) {
+                if (OnProgress()) {
+                    bool abort = false;
+                    OnProgress()(this, statistic.TotalCount(), engine.RecordCount(), abort);
+                    if (abort) SetProgressCanceled(true);
+                }
+                statistic.SetTotalCount(statistic.TotalCount() + 1);
+                WriteRecord();
+            }
+            engine.Next();
+            if (AfterNext) AfterNext();
+            bool abort = false;
+            if (OnAfterRecord()) OnAfterRecord()(this, abort);
+            if (abort) SetProgressCanceled(true);
+        }
+    } catch (...) {
+        // The record's error wins over one of the engine on the way out.
+        try {
+            restore();
+        } catch (...) {
+        }
+        throw;
+    }
+    restore();
+}
+
 }  // namespace tabulon

@@ -276,68 +276,43 @@ void TTabulonToAccess::PutValue(const OleVariant& target, const std::string& tex
 
 void TTabulonToAccess::WriteRecords(platform::TFont& workFont) {
     TTbnCustomDataEngine& engine = *FSourceEngine;
-    TTbnStatistic& statistic = *Statistic();
     TTbnColumns& columns = *GetColumns();
-    const auto loop = [&] {
-        engine.DisableControls();
-        engine.SavePosition();
-        engine.First();
-        statistic.SetTotalCount(0);
-        while (!ProgressCanceled() && !engine.Eof()) {
-            if (AnimatedStatus()) UpdateProgressDlg(GetLanguageString(8), statistic.TotalCount());
-            bool accept = true;
-            if (OnBeforeRecord()) OnBeforeRecord()(this, accept);
-            if (accept) {
-                if (OnProgress()) {
-                    bool abort = false;
-                    OnProgress()(this, statistic.TotalCount(), engine.RecordCount(), abort);
-                    if (abort) SetProgressCanceled(true);
-                }
-                statistic.SetTotalCount(statistic.TotalCount() + 1);
-                FRecordset.Call("AddNew");
-                int k = 0;
-                for (int i = 0; i < columns.Count(); ++i) {
-                    TTbnColumn* column = columns.GetColumn(i);
-                    if (!column->Visible()) continue;
-                    workFont.Assign(column->Font());
-                    platform::TColor background = column->Color();
-                    platform::TAlignment alignment = column->Alignment();
-                    platform::TField* field = nullptr;
-                    if (column->ColumnKind() == ckField && engine.IsDataRow(statistic.TotalCount() - 1))
-                        field = engine.FindFieldByColumn(column);
-                    std::string text;
-                    if (field != nullptr) {
-                        text = GetFieldStr(field);
-                    } else if (column->ColumnKind() == ckConstant) {
-                        text = column->FieldName();
-                    } else {
-                        // A Null value is an empty text, stored as Null; a date takes the
-                        // locale's text that DAO reads back, as a date field does.
-                        const Variant value = engine.GetFieldValue(column);
-                        text = platform::VarType(value) == platform::varDate ? LocaleDateText(value.AsDateTime())
-                                                                               : platform::VarToStr(value);
-                    }
-                    if (OnGetCellParams()) {
-                        TCellType cellType = ctString;
-                        OnGetCellParams()(this, field, text, &workFont, alignment, background, cellType);
-                    }
-                    const bool binary = IsBinaryValue(field, *column);
-                    // The OEM conversion is made for text; it would change a binary value's bytes.
-                    if (CharacterSet() == csASCII_MSDOS && !binary) text = UECode(true, text);
-                    PutValue(FRecordset.Get("Fields", {k}), text, binary);
-                    ++k;
-                }
-                FRecordset.Call("Update", {dbUpdateRegular, false});
+    RunRecordLoop([&] {
+        FRecordset.Call("AddNew");
+        int k = 0;
+        for (int i = 0; i < columns.Count(); ++i) {
+            TTbnColumn* column = columns.GetColumn(i);
+            if (!column->Visible()) continue;
+            workFont.Assign(column->Font());
+            platform::TColor background = column->Color();
+            platform::TAlignment alignment = column->Alignment();
+            platform::TField* field = nullptr;
+            if (column->ColumnKind() == ckField && engine.IsDataRow(Statistic()->TotalCount() - 1))
+                field = engine.FindFieldByColumn(column);
+            std::string text;
+            if (field != nullptr) {
+                text = GetFieldStr(field);
+            } else if (column->ColumnKind() == ckConstant) {
+                text = column->FieldName();
+            } else {
+                // A Null value is an empty text, stored as Null; a date takes the locale's text
+                // that DAO reads back, as a date field does.
+                const Variant value = engine.GetFieldValue(column);
+                text = platform::VarType(value) == platform::varDate ? LocaleDateText(value.AsDateTime())
+                                                                       : platform::VarToStr(value);
             }
-            engine.Next();
-            bool abort = false;
-            if (OnAfterRecord()) OnAfterRecord()(this, abort);
-            if (abort) SetProgressCanceled(true);
+            if (OnGetCellParams()) {
+                TCellType cellType = ctString;
+                OnGetCellParams()(this, field, text, &workFont, alignment, background, cellType);
+            }
+            const bool binary = IsBinaryValue(field, *column);
+            // The OEM conversion is made for text; it would change a binary value's bytes.
+            if (CharacterSet() == csASCII_MSDOS && !binary) text = UECode(true, text);
+            PutValue(FRecordset.Get("Fields", {k}), text, binary);
+            ++k;
         }
-    };
-    // The engine's position and controls come back also when a record fails; controls are
-    // enabled again even when the position cannot be restored.
-    WithCleanup(loop, [&] { WithCleanup([&] { engine.RestorePosition(); }, [&] { engine.EnableControls(); }); });
+        FRecordset.Call("Update", {dbUpdateRegular, false});
+    });
 }
 
 void TTabulonToAccess::Prepare() {

@@ -315,47 +315,22 @@ void TTabulonToExcel::ApplyCellFormat(const OleVariant& cell, platform::TColor c
 }
 
 void TTabulonToExcel::WriteRecords(TRun& run, int& row) {
-    TTbnCustomDataEngine& engine = *FSourceEngine;
-    TTbnStatistic& statistic = *Statistic();
     const TTbnColumns& columns = *GetColumns();
-    const auto loop = [&] {
-        engine.DisableControls();
-        engine.SavePosition();
-        engine.First();
-        statistic.SetTotalCount(0);
-        while (!ProgressCanceled() && !engine.Eof()) {
-            if (AnimatedStatus()) UpdateProgressDlg(GetLanguageString(8), statistic.TotalCount());
-            bool accept = true;
-            if (OnBeforeRecord()) OnBeforeRecord()(this, accept);
-            if (accept) {
-                if (OnProgress()) {
-                    bool abort = false;
-                    OnProgress()(this, statistic.TotalCount(), engine.RecordCount(), abort);
-                    if (abort) SetProgressCanceled(true);
-                }
-                statistic.SetTotalCount(statistic.TotalCount() + 1);
-                for (int index = 0, c = 0; index < columns.Count(); ++index) {
-                    TTbnColumn* column = columns.GetColumn(index);
-                    if (column->Visible()) WriteRecordCell(run, column, index, row, ++c);
-                }
-                // The record's values in one call; without a visible column there is no range.
-                if (run.Visible > 0) {
-                    const std::string number = platform::IntToStr(row);
-                    const OleVariant range =
-                        run.Sheet.Get("Range", {"A" + number, ExcelColumnName(run.Visible) + number});
-                    range.Put("Value", run.Values);
-                    SetRangeBorders(range, false);
-                }
-            }
-            engine.Next();
-            ++row;
-            bool abort = false;
-            if (OnAfterRecord()) OnAfterRecord()(this, abort);
-            if (abort) SetProgressCanceled(true);
+    const auto writeRecord = [&] {
+        for (int index = 0, c = 0; index < columns.Count(); ++index) {
+            TTbnColumn* column = columns.GetColumn(index);
+            if (column->Visible()) WriteRecordCell(run, column, index, row, ++c);
+        }
+        // The record's values in one call; without a visible column there is no range.
+        if (run.Visible > 0) {
+            const std::string number = platform::IntToStr(row);
+            const OleVariant range = run.Sheet.Get("Range", {"A" + number, ExcelColumnName(run.Visible) + number});
+            range.Put("Value", run.Values);
+            SetRangeBorders(range, false);
         }
     };
-    // The engine gets its position and its controls back also when a record fails.
-    WithCleanup(loop, [&] { WithCleanup([&] { engine.RestorePosition(); }, [&] { engine.EnableControls(); }); });
+    // Every record passed takes a row, an accepted one or not.
+    RunRecordLoop(writeRecord, [&] { ++row; });
 }
 
 void TTabulonToExcel::WriteRecordCell(TRun& run, TTbnColumn* column, int columnIndex, int row, int c) {
