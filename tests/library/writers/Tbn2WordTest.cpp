@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -81,6 +82,39 @@ private:
     std::string FDir;
     std::string FOld;
 };
+
+// What docx_layout.py reads from each of `files` (its table borders and widths, its page), by
+// file name; one reader for them all.
+std::map<std::string, TLines> Layouts(const std::vector<std::string>& files) {
+    std::vector<std::string> args{wordtest::SystemPython, std::string(TABULON_WRITERS_TEST_DIR) + "/docx_layout.py"};
+    args.insert(args.end(), files.begin(), files.end());
+    int status = 0;
+    const std::string out = wordtest::RunProgram(args, status);
+    EXPECT_EQ(status, 0) << out;
+    std::map<std::string, TLines> layouts;
+    TLines* current = nullptr;
+    for (const std::string& line : SplitLines(out)) {
+        if (line.rfind("F|", 0) == 0) current = &layouts[line.substr(2)];
+        else if (current != nullptr) current->push_back(line);
+    }
+    return layouts;
+}
+
+// The numbers of a "|" or "," separated line after its first `skip` fields.
+std::vector<int> Numbers(const std::string& line, std::size_t skip) {
+    std::vector<int> numbers;
+    std::string field;
+    std::size_t index = 0;
+    for (const char ch : line + "|") {
+        if (ch != '|' && ch != ',') {
+            field += ch;
+            continue;
+        }
+        if (index++ >= skip) numbers.push_back(std::stoi(field));
+        field.clear();
+    }
+    return numbers;
+}
 
 // Whether a word processor is registered as running.
 bool WordIsRunning() {
@@ -682,6 +716,134 @@ TEST_F(WordWriter, WithoutVisibleColumnsNoTableIsMadeAndTheLinesAreKept) {
     EXPECT_TRUE(Only(dump, "T|").empty());
     EXPECT_EQ(Only(dump, "P|LEFT|head").size(), 1u);
     EXPECT_EQ(Only(dump, "P|LEFT|foot").size(), 1u);
+}
+
+// The six borders of the table: the three vertical ones with soColLines, the three horizontal
+// ones with soRowLines, each pair of options apart from the other.
+TEST_F(WordWriter, ColumnAndRowLinesDrawThreeBordersEach) {
+    TwoColumns(2);
+    struct Case {
+        const char* File;
+        TQoOptions Lines;
+        const char* Borders;
+    };
+    const Case cases[] = {
+        {"none.docx", TQoOptions{}, "B|000|000"},
+        {"columns.docx", TQoOptions{soColLines}, "B|111|000"},
+        {"rows.docx", TQoOptions{soRowLines}, "B|000|111"},
+        {"both.docx", TQoOptions{soColLines, soRowLines}, "B|111|111"},
+    };
+    const TQoOptions others = Writer->Options() - TQoOptions{soColLines, soRowLines};
+    std::vector<std::string> files;
+    for (const Case& c : cases) {
+        Writer->SetOptions(others + c.Lines);
+        Writer->SetFileName(Scratch / c.File);
+        Writer->Execute();
+        ASSERT_EQ(Writer->Statistic()->Result(), erCompleted) << testing::PrintToString(BoxTexts());
+        files.push_back(Writer->FileName());
+    }
+    const std::map<std::string, TLines> layouts = Layouts(files);
+    for (const Case& c : cases) EXPECT_EQ(Only(layouts.at(c.File), "B|"), TLines{c.Borders}) << c.File;
+}
+
+// AutoFitColumns fits the columns to what they hold, inside the page's text width; without it
+// the table keeps the fixed widths of its entries.
+TEST_F(WordWriter, AutoFitColumnsFitsTheColumnsToTheirContents) {
+    AddColumn("Code", 30);
+    AddColumn("Description", 30);
+    Rows = {{"A1", "a description far longer than any code of the other column"}, {"B2", "short"}};
+    std::vector<std::string> files;
+    for (const bool fit : {false, true}) {
+        Writer->SetAutoFitColumns(fit);
+        Writer->SetFileName(Scratch / (fit ? "fitted.docx" : "fixed.docx"));
+        Writer->Execute();
+        ASSERT_EQ(Writer->Statistic()->Result(), erCompleted) << testing::PrintToString(BoxTexts());
+        files.push_back(Writer->FileName());
+    }
+    const std::map<std::string, TLines> layouts = Layouts(files);
+    EXPECT_EQ(Only(layouts.at("fixed.docx"), "W|"), TLines{"W|dxa|fixed|2400,2400"});
+
+    const TLines fitted = layouts.at("fitted.docx");
+    ASSERT_EQ(Only(fitted, "W|").size(), 1u);
+    EXPECT_EQ(Only(fitted, "W|")[0].rfind("W|auto|-|", 0), 0u) << Only(fitted, "W|")[0];
+    const std::vector<int> widths = Numbers(Only(fitted, "W|")[0], 3);
+    ASSERT_EQ(widths.size(), 2u);
+    const std::vector<int> page = Numbers(Only(fitted, "S|")[0], 2);  // width, height, margins
+    ASSERT_EQ(page.size(), 6u);
+    EXPECT_LT(widths[0], widths[1]);
+    EXPECT_LT(widths[0], 2400) << "the code column is narrower than its fixed width";
+    EXPECT_LE(widths[0] + widths[1], page[0] - page[4] - page[5]);
+}
+
+// All four margins in each unit, each on its own side, with the page turned either way; the
+// page's size follows its orientation.
+TEST_F(WordWriter, FourMarginsInEachMeasureAndBothOrientations) {
+    struct Case {
+        const char* Name;
+        TTbnMeasure Measure;
+        float Top, Bottom, Left, Right;
+        const char* Twips;  // top|bottom|left|right
+    };
+    const Case cases[] = {
+        {"points", emPoint, 36, 48, 60, 72, "720|960|1200|1440"},
+        {"inches", emInch, 0.5f, 0.75f, 1, 1.25f, "720|1080|1440|1800"},
+        {"centimetres", emCentimeters, 1, 2, 3, 4, "567|1134|1701|2268"},
+        {"picas", emPicas, 3, 4, 5, 6, "720|960|1200|1440"},
+    };
+    TwoColumns(1);
+    std::vector<std::string> files;
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        for (const TTbnOrientation orientation : {emPortrait, emLandscape}) {
+            const bool landscape = orientation == emLandscape;
+            TTbnPageSetup setup;
+            setup.SetUseDefault(false);
+            setup.SetMeasure(c.Measure);
+            setup.SetTopMargin(c.Top);
+            setup.SetBottomMargin(c.Bottom);
+            setup.SetLeftMargin(c.Left);
+            setup.SetRightMargin(c.Right);
+            setup.SetOrientation(orientation);
+            Writer->SetPageSetup(&setup);
+            Writer->SetFileName(Scratch / (std::string(c.Name) + (landscape ? "-landscape" : "-portrait") + ".docx"));
+            Writer->Execute();
+            ASSERT_EQ(Writer->Statistic()->Result(), erCompleted) << c.Name << testing::PrintToString(BoxTexts());
+            files.push_back(Writer->FileName());
+            // The stand-in's new document is a Letter page.
+            expected.push_back(std::string(landscape ? "S|LANDSCAPE|15840|12240|" : "S|PORTRAIT|12240|15840|") +
+                               c.Twips);
+        }
+    }
+    const std::map<std::string, TLines> layouts = Layouts(files);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string name = platform::ExtractFileName(files[i]);
+        EXPECT_EQ(Only(layouts.at(name), "S|"), TLines{expected[i]}) << name;
+    }
+}
+
+// Each footer line keeps the alignment it was given; none re-aligns the table or the lines
+// before it, and an empty line is an empty paragraph of its own.
+TEST_F(WordWriter, FooterLinesKeepTheirOwnAlignment) {
+    TwoColumns(1);
+    Writer->GetColumns()->GetColumn(0)->SetAlignment(platform::taRightJustify);
+    Writer->GetHeader()->Add("head");
+    for (const char* line : {"centred", "", "right", "left"}) Writer->GetFooter()->Add(line);
+    Writer->SetOnGetCellParams([](platform::TObject*, platform::TField* field, std::string& text, platform::TFont*,
+                                  platform::TAlignment& alignment, platform::TColor&, TCellType&) {
+        if (field != nullptr || text.rfind('a', 0) == 0 || text.rfind('b', 0) == 0) return;
+        if (text == "centred") alignment = platform::taCenter;
+        if (text.empty() || text == "right") alignment = platform::taRightJustify;
+    });
+    Writer->Execute();
+    ASSERT_EQ(Writer->Statistic()->Result(), erCompleted) << testing::PrintToString(BoxTexts());
+    const TLines dump = Dump(Writer->FileName());
+    ASSERT_GE(dump.size(), 8u);
+    EXPECT_EQ(dump[0], "P|LEFT|head");
+    EXPECT_EQ(dump[1].rfind("T|1|2|", 0), 0u) << dump[1];
+    EXPECT_EQ(dump[2], "C|1|1|a1|RIGHT||0");
+    EXPECT_EQ(dump[3], "C|1|2|b1|-||0");
+    EXPECT_EQ(TLines(dump.begin() + 4, dump.begin() + 8),
+              (TLines{"P|CENTER|centred", "P|RIGHT|", "P|RIGHT|right", "P|LEFT|left"}));
 }
 
 TEST(TbnPageSetup, AssignCopiesEveryValueAndRefusesOtherSources) {
