@@ -646,7 +646,7 @@ private:
         bool FormatsSwapped = false;
         bool ControlsDisabled = false;
         bool CursorShown = false;
-        bool WindowAsked = false;     // AnimatedStatus held when the window was to be opened
+        bool WindowShown = false;     // the progress window was made and shown
         bool ColumnsFilled = false;   // the engine was asked to fill the empty Columns
     };
 

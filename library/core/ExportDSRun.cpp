@@ -209,9 +209,9 @@ void TTabulonBaseComponent::InternalBeforeProcess() {
         FSteps.CursorShown = true;
     }
     if (AnimatedStatus()) {
-        FSteps.WindowAsked = true;
         if (FRecordCount < 0) FRecordCount = 0;
-        CreateProgressDlg(KeyGenerator(), GetLanguageString(8), GetLanguageString(12), 0, FRecordCount, 0);
+        FSteps.WindowShown =
+            CreateProgressDlg(KeyGenerator(), GetLanguageString(8), GetLanguageString(12), 0, FRecordCount, 0);
     }
     FColumnsDefined = FColumns->Count() > 0;
     if (!FColumnsDefined) {
@@ -260,7 +260,8 @@ void TTabulonBaseComponent::InternalAfterProcess() {
         DestroyProgressDlg();
     }
     if (result != erFailed) {
-        if (Options().Contains(soShowMessage) && !steps.WindowAsked)
+        // A run whose window could not be made tells its end in a box, as one without a window.
+        if (Options().Contains(soShowMessage) && !steps.WindowShown)
             step([&] { platform::MessageDlg(finalText, platform::mtInformation, {platform::mbOK}, 0); });
         step([&] { AfterExport(); });
     }

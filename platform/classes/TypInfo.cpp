@@ -278,9 +278,10 @@ const TTypeInfo* BooleanTypeInfo() {
     return &info;
 }
 
-const TTypeInfo* FloatTypeInfo() {
-    static const TTypeInfo info{tkFloat, "Double"};
-    return &info;
+const TTypeInfo* FloatTypeInfo(bool single) {
+    static const TTypeInfo singleInfo{tkFloat, "Single"};
+    static const TTypeInfo doubleInfo{tkFloat, "Double"};
+    return single ? &singleInfo : &doubleInfo;
 }
 
 const TTypeInfo* StringTypeInfo() {

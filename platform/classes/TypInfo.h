@@ -158,7 +158,8 @@ TTypeInfo MakeEnumTypeInfo(const char* name, std::initializer_list<const char*> 
 TTypeInfo MakeSetTypeInfo(const TTypeInfo* element, int capacity);
 const TTypeInfo* CharTypeInfo();
 const TTypeInfo* BooleanTypeInfo();
-const TTypeInfo* FloatTypeInfo();
+// "Single" for a float, "Double" for any wider type.
+const TTypeInfo* FloatTypeInfo(bool single);
 const TTypeInfo* StringTypeInfo();
 // Raises EPropertyConvertError "Invalid property value" unless MinValue <= value <= MaxValue.
 void CheckOrdinal(const TTypeInfo* info, std::int64_t value);
@@ -303,8 +304,9 @@ public:
     }
     template <class G, class S>
     TPublished& Float(std::string_view name, G get, S set) {
-        static_assert(std::is_floating_point_v<detail::TGetterValue<T, G>>, "a Float property reads a floating-point type");
-        TPropInfo& p = Add(name, detail::FloatTypeInfo());
+        using V = detail::TGetterValue<T, G>;
+        static_assert(std::is_floating_point_v<V>, "a Float property reads a floating-point type");
+        TPropInfo& p = Add(name, detail::FloatTypeInfo(std::is_same_v<V, float>));
         p.GetFloat = [get](const TObject& o) { return static_cast<double>(std::invoke(get, detail::Self<T>(o))); };
         if constexpr (!std::is_null_pointer_v<S>)
             p.SetFloat = [set](TObject& o, double v) { std::invoke(set, detail::Self<T>(o), v); };

@@ -16,6 +16,7 @@
 #include "library/core/ExCnst.h"
 #include "library/core/ExportDS.h"
 #include "library/core/TbnStat.h"
+#include "platform/classes/FormResource.h"
 #include "platform/forms/Application.h"
 #include "platform/db/DataSource.h"
 #include "platform/forms/Button.h"
@@ -68,9 +69,33 @@ struct RunFixture : testing::Test {
         for (const TDialogRequest& r : Boxes.Requests) texts.push_back(r.Text);
         return texts;
     }
+
+    // Makes the next run end as `outcome` says: "completed"; "canceled" by OnAfterRecord after
+    // the second row; "failed" by the engine's error "boom" at the second row.
+    void Steer(const std::string& outcome) {
+        Engine->Value = [outcome](int row, int) -> platform::Variant {
+            if (outcome == "failed" && row == 1) throw platform::Exception("boom");
+            return "v";
+        };
+        Writer->SetOnAfterRecord([outcome](TObject* sender, bool& abort) {
+            abort = outcome == "canceled" && static_cast<TTestWriter*>(sender)->Rows.size() == 2;
+        });
+    }
 };
 
 using ExportRun = RunFixture;
+
+// Three people (A 10, B 20, C 30) in a dataset, shown in the grid "grdPeople".
+struct TPeopleGrid {
+    std::unique_ptr<platform::TClientDataSet> People = dbtest::People(3);
+    platform::TDataSource Source{nullptr};
+    platform::TDBGrid Grid{nullptr};
+    TPeopleGrid() {
+        Source.SetDataSet(People.get());
+        Grid.SetName("grdPeople");
+        Grid.SetDataSource(&Source);
+    }
+};
 
 const std::vector<std::vector<std::string>> ThreeRows = {{"r0c0", "r0c1"}, {"r1c0", "r1c1"}, {"r2c0", "r2c1"}};
 
@@ -266,13 +291,7 @@ TEST_F(ExportRun, EachOutcomeGivesItsResultFinalTextBoxAndLastProgress) {
         const std::string outcome = c.Outcome;
         Writer->SetAnimatedStatus(c.Window);
         Writer->SetOptions(c.ShowMessage ? DefaultOptions : TQoOptions{});
-        Engine->Value = [&](int row, int) -> platform::Variant {
-            if (outcome == "failed" && row == 1) throw platform::Exception("boom");
-            return "v";
-        };
-        Writer->SetOnAfterRecord([&](TObject* sender, bool& abort) {
-            abort = outcome == "canceled" && static_cast<TTestWriter*>(sender)->Rows.size() == 2;
-        });
+        Steer(outcome);
         // The after phase's OnProgress comes while the window still shows the loop's last
         // status; the window's final update, if there is one, pumps the queue and overwrites it.
         std::vector<std::string> progress;
@@ -512,12 +531,9 @@ TEST_F(ExportRun, SelectionHelpersAskTheHandlersFirstAndGiveNothingWithoutASourc
 // Runs over a dataset and over a grid showing it: the engine is made for the run, owned by
 // the component and freed after it.
 TEST_F(ExportRun, DatasetAndGridRunsMakeTheirEngineAndFreeIt) {
-    auto people = dbtest::People(3);
-    platform::TDataSource source(nullptr);
-    source.SetDataSet(people.get());
-    platform::TDBGrid grid(nullptr);
-    grid.SetName("grdPeople");
-    grid.SetDataSource(&source);
+    TPeopleGrid shown;
+    platform::TClientDataSet* people = shown.People.get();
+    platform::TDBGrid& grid = shown.Grid;
     struct Case {
         TColumnSource Source;
         const char* EngineClass;
@@ -526,7 +542,7 @@ TEST_F(ExportRun, DatasetAndGridRunsMakeTheirEngineAndFreeIt) {
         SCOPED_TRACE(c.EngineClass);
         Writer->GetColumns()->Clear();
         Writer->SetColumnSource(c.Source);
-        Writer->SetDataSet(people.get());
+        Writer->SetDataSet(people);
         Writer->SetDBGrid(&grid);
         TComponentRef<TTbnCustomDataEngine> engine;
         std::string engineClass;
@@ -541,7 +557,7 @@ TEST_F(ExportRun, DatasetAndGridRunsMakeTheirEngineAndFreeIt) {
         EXPECT_EQ(Writer->Statistic()->Result(), erCompleted);
         EXPECT_EQ(engineClass, c.EngineClass);
         EXPECT_FALSE(engine);
-        EXPECT_EQ(ds, people.get());
+        EXPECT_EQ(ds, people);
         EXPECT_EQ(Writer->Rows, (std::vector<std::vector<std::string>>{{"A", "10"}, {"B", "20"}, {"C", "30"}}));
         EXPECT_EQ(Writer->GetColumns()->Count(), 0);
         EXPECT_EQ(Writer->FSourceEngine, nullptr);
@@ -592,6 +608,117 @@ TEST_F(ExportRun, ANegativeRecordCountIsReportedAsNone) {
     EXPECT_EQ(Writer->Statistic()->Result(), erCompleted) << testing::PrintToString(BoxTexts());
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back(), "0/0");
+}
+
+// Makes the progress window's form file unreadable while it lives, as a damaged resource
+// would: the window cannot be built.
+class TUnreadableProgressForm {
+public:
+    TUnreadableProgressForm() : FSaved(Text()) { Text() = "not a form file"; }
+    ~TUnreadableProgressForm() { Text() = FSaved; }
+    TUnreadableProgressForm(const TUnreadableProgressForm&) = delete;
+    TUnreadableProgressForm& operator=(const TUnreadableProgressForm&) = delete;
+
+private:
+    static std::string& Text() {
+        const std::string* text = platform::FindFormResource("TfrmTbnProcess");
+        if (text == nullptr) throw std::logic_error("the progress window has no form resource");
+        return const_cast<std::string&>(*text);
+    }
+    std::string FSaved;
+};
+
+// A progress window that cannot be made is reported in an error box whatever soShowMessage
+// says, in the library's own text that no language handler replaces; the run goes on without
+// it, its cancel state is the component's, and it ends as a run without a window does.
+TEST_F(ExportRun, WithoutTheProgressWindowTheRunGoesOnAndEndsAsWithoutOne) {
+    struct Case {
+        const char* Name;
+        bool ShowMessage;
+        const char* Outcome;  // "completed", "canceled" or "failed"
+        TTbnResult Result;
+        std::vector<std::string> Boxes;  // after the load error
+        std::size_t Rows;
+    };
+    const std::string done = "The /out/report.TST file was successfully generated with exported data.";
+    const Case cases[] = {
+        {"completed", true, "completed", erCompleted, {done}, 3},
+        {"completed, silent", false, "completed", erCompleted, {}, 3},
+        {"canceled", true, "canceled", erCanceled, {"Data export was canceled by user."}, 2},
+        {"failed", true, "failed", erFailed, {"Error of data export.: boom"}, 1},
+    };
+    TUnreadableProgressForm unreadable;
+    Writer->SetAnimatedStatus(true);
+    Writer->SetOnGetLanguageString([](TObject*, int id, std::string& text) {
+        if (id == 9) text = "a text of the handler's";
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Boxes.Requests.clear();
+        Writer->SetOptions(c.ShowMessage ? DefaultOptions : TQoOptions{});
+        Steer(c.Outcome);
+        std::vector<std::string> progress;
+        Writer->SetOnProgress([&](TObject*, int cur, int max, bool&) {
+            progress.push_back(std::to_string(cur) + "/" + std::to_string(max));
+        });
+        Writer->Execute();
+        EXPECT_EQ(Writer->Statistic()->Result(), c.Result);
+        EXPECT_EQ(Writer->Rows.size(), c.Rows);
+        ASSERT_FALSE(progress.empty());
+        EXPECT_EQ(progress.back(), "3/3");
+        EXPECT_EQ(Writer->FProgressForm, nullptr);
+        ASSERT_FALSE(Boxes.Requests.empty());
+        EXPECT_EQ(Boxes.Requests[0].Text, "Can't create a process dialog");
+        EXPECT_EQ(Boxes.Requests[0].DlgType, platform::mtError);
+        EXPECT_EQ(Boxes.Requests[0].Buttons, platform::TMsgDlgButtons{platform::mbOK});
+        const std::vector<std::string> texts = BoxTexts();
+        EXPECT_EQ(std::vector<std::string>(texts.begin() + 1, texts.end()), c.Boxes);
+    }
+}
+
+// The grid engine with SelectedRecord walks the grid's selection only: a grid with nothing
+// selected (or none to select) gives no record at all, not the current one or the whole
+// dataset, and the dataset stays where it stood.
+TEST_F(ExportRun, AGridWithoutASelectionGivesNoRecordWithSelectedRecord) {
+    TPeopleGrid shown;
+    platform::TClientDataSet* people = shown.People.get();
+    platform::TDBGrid& grid = shown.Grid;
+    struct Case {
+        const char* Name;
+        bool MultiSelect;
+        bool SelectLast;
+        std::vector<std::vector<std::string>> Rows;
+        const char* Progress;
+    };
+    const Case cases[] = {
+        {"nothing selected", true, false, {}, "0/0"},
+        {"a grid without multiple selection", false, false, {}, "0/0"},
+        {"the last row selected", true, true, {{"C", "30"}}, "1/1"},
+    };
+    Writer->GetColumns()->Clear();
+    Writer->SetColumnSource(csDBGrid);
+    Writer->SetDBGrid(&grid);
+    Writer->SetSelectedRecord(true);
+    Writer->SetAnimatedStatus(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        grid.SetOptions(c.MultiSelect ? grid.Options().Include(platform::dgMultiSelect)
+                                      : grid.Options().Exclude(platform::dgMultiSelect));
+        grid.SelectedRows()->Clear();
+        people->Last();
+        if (c.SelectLast) grid.SelectedRows()->SetCurrentRowSelected(true);
+        people->First();
+        people->Next();
+        std::string progress;
+        Writer->SetOnProgress([&](TObject*, int cur, int max, bool&) {
+            progress = std::to_string(cur) + "/" + std::to_string(max);
+        });
+        Writer->Execute();
+        EXPECT_EQ(Writer->Statistic()->Result(), erCompleted) << testing::PrintToString(BoxTexts());
+        EXPECT_EQ(Writer->Rows, c.Rows);
+        EXPECT_EQ(progress, c.Progress);
+        EXPECT_EQ(people->FieldByName("NAME")->AsString(), "B");
+    }
 }
 
 TEST(TTabulonBaseComponent, PublishesTheRowSourceColumnsAndSpecificationSettings) {
