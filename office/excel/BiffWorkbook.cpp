@@ -385,6 +385,11 @@ void WritePageSetup(TStream& s, const TPageData& page) {
         if (!value.empty()) PutText(b, v, HeaderText(value), v == V::V8 ? 2 : 1, 255);
         s.Record(id, b);
     };
+    // The page settings open with these two (no headings, no gridlines printed), as the
+    // application writes them: LibreOffice drops a BIFF8 page header that directly follows
+    // the sheet's BOF.
+    s.Record(rec::PrintHeaders, TBytes().U16(0));
+    s.Record(rec::PrintGridlines, TBytes().U16(0));
     text(rec::Header, page.LeftHeader);
     text(rec::Footer, page.LeftFooter);
     s.Record(rec::LeftMargin, TBytes().F64(page.Left / 72));

@@ -121,12 +121,25 @@ TEST_F(LegacyFormatTest, EveryCodeSavesWhatXlrdAndLibreOfficeReadBack) {
         EXPECT_EQ(ReadAll(files.back()).find("secret"), std::string::npos);
     }
 
+    // LibreOffice opens every one; a Boolean shows as its number there, as it does in the
+    // legacy files LibreOffice writes itself.
     const std::string out = scratch / "csv";
     ASSERT_EQ(ConvertWithLibreOffice(files, "csv:Text - txt - csv (StarCalc):44,34,76", out, scratch / "profile"), 0);
     for (const TRun& run : runs) {
         const std::string csv = ReadAll(out + "/" + run.Name + ".csv");
         EXPECT_EQ(csv.substr(0, csv.find('\n', csv.find('\n') + 1)),
-                  "Name,Count,Price,When,Flag\n\xC3\x84pfel,12,1.25,3/15/2024,TRUE")
+                  "Name,Count,Price,When,Flag\n\xC3\x84pfel,12,1.25,3/15/2024,1")
             << run.Name << "\n" << csv;
+    }
+    // The printed page: the header and footer come out in every version.
+    const std::string pdf = scratch / "pdf";
+    ASSERT_EQ(ConvertWithLibreOffice(files, "pdf", pdf, scratch / "profile"), 0);
+    for (const TRun& run : runs) {
+        int status = 0;
+        const std::string text = RunProgram({"/usr/bin/pdftotext", "-layout", pdf + "/" + run.Name + ".pdf", "-"}, status);
+        ASSERT_EQ(status, 0) << run.Name;
+        EXPECT_NE(text.find("Report & Co"), std::string::npos) << run.Name << "\n" << text;
+        EXPECT_NE(text.find("End"), std::string::npos) << run.Name << "\n" << text;
+        EXPECT_NE(text.find("3/15/2024"), std::string::npos) << run.Name << "\n" << text;
     }
 }
