@@ -8,7 +8,6 @@
 #include <fstream>
 #include <sstream>
 
-// xlrd reports BIFF5 as written by the later of the two versions that share it ("70").
 #include "office/excel/Protection.h"
 #include "tests/office/excel/ExcelTestSupport.h"
 #include "tests/support/Expect.h"
@@ -80,6 +79,7 @@ TEST_F(LegacyFormatTest, EveryCodeSavesWhatXlrdAndLibreOfficeReadBack) {
         {27, "excel2fe", "biff|21", "Sheet 1", "col|4|0.00|hidden=0", "c2", "fill=8", 255},
         {29, "excel3", "biff|30", "Sheet 1", "col|4|8.43|hidden=1", "c10", "fill=13", 255},
         {33, "excel4", "biff|40", "Sheet 1", "col|4|8.43|hidden=1", "c10", "fill=13", 255},
+        // xlrd reports BIFF5 as written by the later of the two versions that share it ("70").
         {39, "book5", "biff|70", "Data", "col|4|8.43|hidden=1", "c10", "fill=13", 255},
         {43, "book8", "biff|80", "Data", "col|4|8.43|hidden=1", "c10", "fill=13", 300},
     };
