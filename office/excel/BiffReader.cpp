@@ -49,7 +49,7 @@ constexpr std::uint16_t Dimensions2 = 0x0000, Blank2 = 0x0001, Integer2 = 0x0002
                         CodePage = 0x0042, Xf2 = 0x0043, Ixfe2 = 0x0044, FontColor2 = 0x0045, Obj = 0x005D,
                         ColInfo = 0x007D, ImData = 0x007F, BoundSheet = 0x0085, Palette = 0x0092, Setup = 0x00A1,
                         MulRk = 0x00BD, MulBlank = 0x00BE, ObProj = 0x00D3, RString = 0x00D6,
-                        MsoDrawingGroup = 0x00EB, MsoDrawing = 0x00EC, MsoDrawingSelection = 0x00ED, Sst = 0x00FC,
+                        Sst = 0x00FC,
                         LabelSst = 0x00FD, CondFmt = 0x01B0, Cf = 0x01B1, DVal = 0x01B2, Txo = 0x01B6,
                         HLink = 0x01B8, Dv = 0x01BE, Blank = 0x0201, Number = 0x0203, Label = 0x0204,
                         BoolErr = 0x0205, Formula3 = 0x0206, String = 0x0207, Row = 0x0208, Bof3 = 0x0209,
@@ -329,12 +329,13 @@ std::int32_t TBiffLoader::Color(unsigned index) const {
 void TBiffLoader::Count(std::size_t units) {
     FUnits += units;
     if (FUnits > BiffCellLimit)
-        Damaged("it holds more than " + std::to_string(BiffCellLimit) + " cells and rows, more than can be opened");
+        Damaged("it holds more cells than can be opened (the limit is " + std::to_string(BiffCellLimit) +
+                " cells, each row counting as " + std::to_string(BiffRowWeight) + ")");
 }
 
 TRowData& TBiffLoader::Row(TSheetModel& sheet, unsigned row) {
     const int number = static_cast<int>(row) + 1;
-    if (number > sheet.RowCount()) Count(static_cast<std::size_t>(number - sheet.RowCount()));
+    if (number > sheet.RowCount()) Count(BiffRowWeight * static_cast<std::size_t>(number - sheet.RowCount()));
     return sheet.EditRow(number);
 }
 
@@ -577,8 +578,6 @@ void TBiffLoader::Globals(const TRecord& record, TRecords& records) {
             Refuse("defined names");
         case rec::ObProj:
             Refuse("macros");
-        case rec::MsoDrawingGroup:
-            Refuse("pictures or other drawing objects");
         default:
             break;
     }
@@ -598,9 +597,9 @@ void TBiffLoader::SheetRecord(const TRecord& record, TRecords& records, TSheetMo
         case rec::Table:
         case rec::Table2:
             Refuse("formulas (in the sheet '" + sheet.Name + "')");
+        // Every drawing object has its OBJ record; a drawing layer without one (as some
+        // programs write for every sheet) holds nothing.
         case rec::Obj:
-        case rec::MsoDrawing:
-        case rec::MsoDrawingSelection:
         case rec::ImData:
         case rec::Txo:
             Refuse("pictures, charts or other drawing objects (in the sheet '" + sheet.Name + "')");

@@ -14,8 +14,10 @@
 
 namespace office::excel {
 
-// The most cells and rows one legacy file may bring into the model, whatever its records claim.
-inline constexpr std::size_t BiffCellLimit = 10'000'000;
+// The most cells one legacy file may bring into the model, whatever its records claim; a row
+// counts as three, as it takes about three times a cell's memory.
+inline constexpr std::size_t BiffCellLimit = 8'000'000;
+inline constexpr std::size_t BiffRowWeight = 3;
 // The largest record stream read: the BIFF formats cannot address more.
 inline constexpr std::size_t BiffStreamLimit = 512u << 20;
 

@@ -13,7 +13,7 @@ for sheet in book.sheets():
         print("col|%d|%.2f|hidden=%d" % (c, info.width / 256, info.hidden))
     for r, info in sorted(sheet.rowinfo_map.items()):
         if not info.has_default_height:
-            print("row|%d|%.2f|hidden=%d" % (r + 1, info.height / 20, info.hidden))
+            print("row|%d|%.2f|hidden=%d" % (r + 1, info.height / 20, info.hidden or 0))
     for r in range(sheet.nrows):
         for c in range(sheet.ncols):
             cell = sheet.cell(r, c)
