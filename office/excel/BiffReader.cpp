@@ -19,6 +19,7 @@
 #include <mutex>
 #include <optional>
 
+#include "office/excel/BiffRecords.h"
 #include "office/excel/CellText.h"
 #include "office/excel/ExcelErrors.h"
 #include "office/excel/StylesPart.h"
@@ -30,32 +31,18 @@ namespace office::excel {
 
 namespace {
 
-enum class TVersion { V2, V3, V4, V5, V8 };
+using TVersion = biff::TBiffVersion;
 
 // The file-format codes a legacy file is remembered by, so that saving it again keeps its form.
 constexpr int Biff2Code = 16, Biff3Code = 29, Biff4Code = 33, Biff5Code = 39, Biff8Code = 43;
 
 constexpr const char CompoundSignature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
 
-// Record ids. Several records changed their id between versions; both are named.
+// Record ids: the shared ones, and those only the reader meets (to refuse them).
 namespace rec {
-constexpr std::uint16_t Dimensions2 = 0x0000, Blank2 = 0x0001, Integer2 = 0x0002, Number2 = 0x0003, Label2 = 0x0004,
-                        BoolErr2 = 0x0005, Formula = 0x0006, String2 = 0x0007, Row2 = 0x0008, Bof2 = 0x0009,
-                        Eof = 0x000A, Protect = 0x0012, Password = 0x0013, Header = 0x0014, Footer = 0x0015,
-                        ExternCount = 0x0016, ExternSheet = 0x0017, Name = 0x0018, Note = 0x001C, Array2 = 0x0021,
-                        DateMode = 0x0022, ExternName = 0x0023, ColWidth2 = 0x0024, LeftMargin = 0x0026,
-                        RightMargin = 0x0027, TopMargin = 0x0028, BottomMargin = 0x0029, FilePass = 0x002F,
-                        Font = 0x0031, Table2 = 0x0036, Continue = 0x003C, Window2v2 = 0x003E, Pane = 0x0041,
-                        CodePage = 0x0042, Xf2 = 0x0043, Ixfe2 = 0x0044, FontColor2 = 0x0045, Obj = 0x005D,
-                        ColInfo = 0x007D, ImData = 0x007F, BoundSheet = 0x0085, Palette = 0x0092, Setup = 0x00A1,
-                        MulRk = 0x00BD, MulBlank = 0x00BE, ObProj = 0x00D3, RString = 0x00D6,
-                        Sst = 0x00FC,
-                        LabelSst = 0x00FD, CondFmt = 0x01B0, Cf = 0x01B1, DVal = 0x01B2, Txo = 0x01B6,
-                        HLink = 0x01B8, Dv = 0x01BE, Blank = 0x0201, Number = 0x0203, Label = 0x0204,
-                        BoolErr = 0x0205, Formula3 = 0x0206, String = 0x0207, Row = 0x0208, Bof3 = 0x0209,
-                        Array = 0x0221, Font3 = 0x0231, Table = 0x0236, Window2 = 0x023E, Xf3 = 0x0243,
-                        Rk = 0x027E, Formula4 = 0x0406, Bof4 = 0x0409, Xf4 = 0x0443, ShrFmla = 0x04BC,
-                        Bof = 0x0809, Format2 = 0x001E, Format = 0x041E, Xf = 0x00E0;
+using namespace biff;
+constexpr std::uint16_t Array2 = 0x0021, Table2 = 0x0036, Table = 0x0236, ExternName = 0x0023, ObProj = 0x00D3,
+                        Cf = 0x01B1, Dv = 0x01BE;
 }  // namespace rec
 
 // The colours of the indexes 8 to 63 of the default palette, as RGB; 0 to 7 repeat the first
@@ -531,12 +518,12 @@ void TBiffLoader::Globals(const TRecord& record, TRecords& records) {
             if (!FFonts.empty()) FFonts.back().ColorIndex = body.U16();
             break;
         case rec::Format2:
-        case rec::Format: {
+        case rec::Format4: {
             if (FFormats.size() >= FormatLimit) Damaged("it has more than " + std::to_string(FormatLimit) + " number formats");
             // BIFF2 to BIFF4 number their formats by their order; later versions give the id.
             unsigned id = static_cast<unsigned>(FFormats.size());
             if (FVersion >= TVersion::V5) id = body.U16();
-            else if (record.Id == rec::Format) body.U16();
+            else if (record.Id == rec::Format4) body.U16();
             FFormats.emplace_back(id, ShortText(body, FVersion == TVersion::V8));
             break;
         }
@@ -573,6 +560,7 @@ void TBiffLoader::Globals(const TRecord& record, TRecords& records) {
             FSheets.push_back({offset, std::move(name)});
             break;
         }
+        case rec::Name2:
         case rec::Name:
         case rec::ExternName:
             Refuse("defined names");
@@ -601,7 +589,7 @@ void TBiffLoader::SheetRecord(const TRecord& record, TRecords& records, TSheetMo
         // programs write for every sheet) holds nothing.
         case rec::Obj:
         case rec::ImData:
-        case rec::Txo:
+        case rec::TxO:
             Refuse("pictures, charts or other drawing objects (in the sheet '" + sheet.Name + "')");
         case rec::Note:
             Refuse("cell comments (in the sheet '" + sheet.Name + "')");
@@ -609,7 +597,7 @@ void TBiffLoader::SheetRecord(const TRecord& record, TRecords& records, TSheetMo
             Refuse("hyperlinks (in the sheet '" + sheet.Name + "')");
         case rec::CondFmt:
         case rec::Cf:
-        case rec::DVal:
+        case rec::DataValidations:
         case rec::Dv:
             Refuse("conditional formats or data validation (in the sheet '" + sheet.Name + "')");
         case rec::Ixfe2:
@@ -811,9 +799,9 @@ void TBiffLoader::SheetRecord(const TRecord& record, TRecords& records, TSheetMo
         case rec::Protect:
             if (body.U16() != 0) sheet.Protection = TProtectionData();
             break;
-        case rec::Window2v2:
+        case rec::Window2_2:
         case rec::Window2: {
-            const bool frozen = record.Id == rec::Window2v2 ? (body.Skip(3), body.U8() != 0) : (body.U16() & 0x0008) != 0;
+            const bool frozen = record.Id == rec::Window2_2 ? (body.Skip(3), body.U8() != 0) : (body.U16() & 0x0008) != 0;
             if (!frozen) sheet.FrozenRows = sheet.FrozenColumns = 0;
             FFrozen = frozen;
             break;
@@ -839,7 +827,7 @@ void TBiffLoader::ReadSubstream(TRecords& records, TSheetModel* sheet) {
         if (records.AtEnd()) Damaged("a part of it ends without its end record");
         const TRecord record = records.Next();
         if (record.Id == rec::Eof) return;
-        if (record.Id == rec::Bof || record.Id == rec::Bof2 || record.Id == rec::Bof3 || record.Id == rec::Bof4) {
+        if (record.Id == rec::Bof5 || record.Id == rec::Bof2 || record.Id == rec::Bof3 || record.Id == rec::Bof4) {
             // A substream inside another is an embedded chart.
             Refuse("charts");
         }
@@ -856,7 +844,7 @@ std::unique_ptr<TWorkbookModel> TBiffLoader::Workbook(std::string_view stream) {
     TRecords records(FName, stream, 8224);
     const TRecord bof = records.Next();
     TBody head(FName, bof);
-    if (bof.Id != rec::Bof) Damaged("its workbook stream does not start with a beginning-of-file record");
+    if (bof.Id != rec::Bof5) Damaged("its workbook stream does not start with a beginning-of-file record");
     const unsigned version = head.U16(), type = head.U16();
     if (version != 0x0600 && version != 0x0500) Damaged("its workbook stream has the unknown version " + Hex(version));
     if (type != 0x0005) Damaged("its workbook stream does not start with the workbook globals");
@@ -876,7 +864,7 @@ std::unique_ptr<TWorkbookModel> TBiffLoader::Workbook(std::string_view stream) {
         checked.Seek(entry.Offset);
         const TRecord sheetBof = checked.Next();
         TBody sheetHead(FName, sheetBof);
-        if (sheetBof.Id != rec::Bof) Damaged("its sheet '" + entry.Name + "' does not start with a beginning-of-file record");
+        if (sheetBof.Id != rec::Bof5) Damaged("its sheet '" + entry.Name + "' does not start with a beginning-of-file record");
         sheetHead.U16();
         const unsigned sheetType = sheetHead.U16();
         if (sheetType == 0x0020) Refuse("a chart sheet ('" + entry.Name + "')");
