@@ -264,6 +264,7 @@ private:
     unsigned FNextXf = 0;  // BIFF2: the XF an IXFE record gives the next cell
     bool FHasIxfe = false;
     bool FFrozen = false;   // the sheet's window has frozen panes, which its PANE record gives
+    unsigned FPassword = 0;  // the sheet's legacy password hash, 0 for none
     bool FInSheet = false;  // reading a sheet's records, not the workbook globals
     struct TSheetEntry {
         std::size_t Offset;
@@ -799,6 +800,9 @@ void TBiffLoader::SheetRecord(const TRecord& record, TRecords& records, TSheetMo
         case rec::Protect:
             if (body.U16() != 0) sheet.Protection = TProtectionData();
             break;
+        case rec::Password:
+            FPassword = body.U16();
+            break;
         case rec::Window2_2:
         case rec::Window2: {
             const bool frozen = record.Id == rec::Window2_2 ? (body.Skip(3), body.U8() != 0) : (body.U16() & 0x0008) != 0;
@@ -823,10 +827,17 @@ void TBiffLoader::SheetRecord(const TRecord& record, TRecords& records, TSheetMo
 // The records of one substream up to its EOF; `sheet` is null for the workbook globals.
 void TBiffLoader::ReadSubstream(TRecords& records, TSheetModel* sheet) {
     FInSheet = sheet != nullptr;
+    FFrozen = false;
+    FPassword = 0;
     while (true) {
         if (records.AtEnd()) Damaged("a part of it ends without its end record");
         const TRecord record = records.Next();
-        if (record.Id == rec::Eof) return;
+        if (record.Id == rec::Eof) {
+            // The hash only, as the file holds it: the password itself is never known.
+            if (sheet != nullptr && sheet->Protection && FPassword != 0)
+                sheet->Protection->LegacyHash = static_cast<std::uint16_t>(FPassword);
+            return;
+        }
         if (record.Id == rec::Bof5 || record.Id == rec::Bof2 || record.Id == rec::Bof3 || record.Id == rec::Bof4) {
             // A substream inside another is an embedded chart.
             Refuse("charts");
@@ -870,7 +881,6 @@ std::unique_ptr<TWorkbookModel> TBiffLoader::Workbook(std::string_view stream) {
         if (sheetType == 0x0020) Refuse("a chart sheet ('" + entry.Name + "')");
         if (sheetType != 0x0010) Refuse("a macro or module sheet ('" + entry.Name + "')");
         TSheetModel& sheet = FModel->InsertSheet(FModel->Sheets.size(), entry.Name);
-        FFrozen = false;
         ReadSubstream(checked, &sheet);
         previous = checked.Position();
     }
@@ -892,7 +902,6 @@ std::unique_ptr<TWorkbookModel> TBiffLoader::Worksheet(std::string_view stream) 
     if (type == 0x0100) Damaged("it is a workbook of several sheets in the BIFF4 form, which cannot be opened");
     if (type != 0x0010) Damaged("its stream does not start a worksheet");
     TSheetModel& sheet = FModel->InsertSheet(0, FSheetName);
-    FFrozen = false;
     ReadSubstream(records, &sheet);
     FModel->FileFormat = FVersion == TVersion::V2 ? Biff2Code : FVersion == TVersion::V3 ? Biff3Code : Biff4Code;
     return std::move(FModel);

@@ -56,7 +56,8 @@ void TWorkbook::SaveAs(const std::string& fileName, const platform::DispArg& fil
     // file saves it in its own format again.
     const std::optional<int> code = fileFormat.IsMissing() ? FModel->FileFormat : std::optional<int>(fileFormat.Integer());
     if (fileName.empty()) RaiseExcelError(TExcelError::CannotSave, {fileName, "the file name is empty"});
-    SaveWorkbookAs(*FModel, fileName, code);
+    const std::shared_ptr<TWorksheet> active = ActiveSheet();
+    SaveWorkbookAs(*FModel, fileName, code, active ? &active->Model() : nullptr);
     FModel->FileFormat = code == OpenXmlWorkbook ? std::nullopt : code;
     FName = platform::ExtractFileName(fileName);
 }

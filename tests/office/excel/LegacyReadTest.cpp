@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "office/excel/BiffReader.h"
+#include "office/excel/Protection.h"
 #include "office/excel/WorkbookLoader.h"
 #include "tests/office/excel/ExcelTestSupport.h"
 #include "tests/support/Expect.h"
@@ -179,6 +180,7 @@ TEST_F(LegacyReadTest, SavedFilesOpenAndSaveAgainUnchanged) {
             OleVariant book = app.Get("Workbooks").Call("Open", {original});
             EXPECT_EQ(book.Get("Sheets").Get("Count").AsInteger(), 2);
             book.Call("SaveAs", {again});
+            book.Call("SaveAs", {scratch / ("package" + std::to_string(code) + ".xlsx"), 51});
             book.Call("Close");
             app.Call("Quit");
         }
@@ -196,10 +198,22 @@ TEST_F(LegacyReadTest, SavedFilesOpenAndSaveAgainUnchanged) {
             {"left margin", Num(data.Page.Left), "36"},
             {"orientation", std::to_string(data.Page.Orientation), "2"},
             {"protected", data.Protection ? "yes" : "no", "yes"},
+            {"by the password's legacy hash",
+             data.Protection && data.Protection->LegacyHash == office::excel::LegacyPasswordHash("secret") ? "yes" : "no",
+             "yes"},
             {"frozen", std::to_string(data.FrozenRows) + "," + std::to_string(data.FrozenColumns), "1,0"},
             {"a date", Value(*model, data, 2, 4), "n|45366"},
             {"a Boolean", Value(*model, data, 2, 5), "b|1"},
         });
+        // Saved as a workbook package, the sheet stays locked by the same hash.
+        int status = 0;
+        const std::string password = RunProgram(
+            {SystemPython, "-c", "import openpyxl, sys; print(openpyxl.load_workbook(sys.argv[1])['Data'].protection.password)",
+             scratch / ("package" + std::to_string(code) + ".xlsx")},
+            status);
+        char hash[8];
+        std::snprintf(hash, sizeof hash, "%04X", office::excel::LegacyPasswordHash("secret"));
+        EXPECT_EQ(password, std::string(hash) + "\n");
     }
 }
 
