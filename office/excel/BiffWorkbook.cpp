@@ -406,6 +406,22 @@ void WritePageSetup(TStream& s, const TPageData& page) {
     s.Record(rec::Setup, b);
 }
 
+// The error codes of a BOOLERR record by their texts.
+unsigned ErrorCode(std::string_view text) {
+    static constexpr std::pair<std::string_view, unsigned> Codes[] = {
+        {"#NULL!", 0x00}, {"#DIV/0!", 0x07}, {"#VALUE!", 0x0F}, {"#REF!", 0x17}, {"#NAME?", 0x1D}, {"#NUM!", 0x24}};
+    for (const auto& [name, code] : Codes)
+        if (text == name) return code;
+    return 0x2A;  // #N/A
+}
+
+// The text of an inline (possibly rich) text, without its phonetic runs.
+std::string InlineText(pugi::xml_node is) {
+    std::string text = is.child("t").text().get();
+    for (pugi::xml_node run : is.children("r")) text += run.child("t").text().get();
+    return text;
+}
+
 void WriteSheet(TStream& s, const TWorkbookModel& model, const TSheetModel& sheet, bool first) {
     const V v = s.Version();
     const int rowLimit = v == V::V8 ? 65536 : 16384;
@@ -488,7 +504,8 @@ void WriteSheet(TStream& s, const TWorkbookModel& model, const TSheetModel& shee
     };
 
     // Rows in blocks of 32, each block's ROW records before its cells.
-    const std::size_t textLimit = v == V::V8 ? 32767 : Biff5TextLimit;
+    // A BIFF8 text is held to what one record carries.
+    const std::size_t textLimit = v == V::V8 ? (s.Limit() - 9) / 2 : Biff5TextLimit;
     for (int blockStart = 1; blockStart <= rows; blockStart += 32) {
         const int blockEnd = std::min(rows, blockStart + 31);
         for (int r = blockStart; r <= blockEnd; ++r) {
@@ -528,17 +545,35 @@ void WriteSheet(TStream& s, const TWorkbookModel& model, const TSheetModel& shee
                     case TCellKind::Number:
                         s.Record(v == V::V2 ? rec::Number2 : rec::Number, b.F64(c.Number));
                         break;
-                    case TCellKind::String: {
-                        // A BIFF8 text is also held to what one record carries.
-                        std::size_t limit = textLimit;
-                        if (v == V::V8) limit = std::min<std::size_t>(limit, (s.Limit() - 9) / 2);
-                        PutText(b, v, model.Strings[c.String], v == V::V2 ? 1 : 2, limit);
+                    case TCellKind::String:
+                        PutText(b, v, model.Strings[c.String], v == V::V2 ? 1 : 2, textLimit);
                         s.Record(v == V::V2 ? rec::Label2 : rec::Label, b);
                         break;
-                    }
                     case TCellKind::Boolean:
                         s.Record(v == V::V2 ? rec::BoolErr2 : rec::BoolErr, b.U8(c.Number != 0 ? 1 : 0).U8(0));
                         break;
+                    case TCellKind::Kept: {
+                        // A formula, error or rich text of an opened workbook: its last value
+                        // (formulas are not written).
+                        const pugi::xml_node kept = sheet.Loaded ? sheet.Loaded->KeptCells[c.String] : pugi::xml_node();
+                        const std::string_view type = kept.attribute("t").value();
+                        const pugi::xml_node value = kept.child("v");
+                        const std::uint16_t boolErr = v == V::V2 ? rec::BoolErr2 : rec::BoolErr;
+                        if (type == "str" || type == "inlineStr") {
+                            PutText(b, v, type == "str" ? value.text().get() : InlineText(kept.child("is")),
+                                    v == V::V2 ? 1 : 2, textLimit);
+                            s.Record(v == V::V2 ? rec::Label2 : rec::Label, b);
+                        } else if (type == "b" && value) {
+                            s.Record(boolErr, b.U8(value.text().as_int() != 0 ? 1 : 0).U8(0));
+                        } else if (type == "e" && value) {
+                            s.Record(boolErr, b.U8(ErrorCode(value.text().get())).U8(1));
+                        } else if ((type.empty() || type == "n") && value && std::isfinite(value.text().as_double(NAN))) {
+                            s.Record(v == V::V2 ? rec::Number2 : rec::Number, b.F64(value.text().as_double()));
+                        } else {
+                            s.Record(v == V::V2 ? rec::Blank2 : rec::Blank, b);
+                        }
+                        break;
+                    }
                     default:
                         s.Record(v == V::V2 ? rec::Blank2 : rec::Blank, b);
                         break;

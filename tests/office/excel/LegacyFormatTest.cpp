@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-// xlrd reports BIFF5 as written by the later of the two versions that share it ("70").
+#include "office/excel/Protection.h"
 #include "tests/office/excel/ExcelTestSupport.h"
 #include "tests/support/Expect.h"
 
@@ -78,6 +79,7 @@ TEST_F(LegacyFormatTest, EveryCodeSavesWhatXlrdAndLibreOfficeReadBack) {
         {27, "excel2fe", "biff|21", "Sheet 1", "col|4|0.00|hidden=0", "c2", "fill=8", 255},
         {29, "excel3", "biff|30", "Sheet 1", "col|4|8.43|hidden=1", "c10", "fill=13", 255},
         {33, "excel4", "biff|40", "Sheet 1", "col|4|8.43|hidden=1", "c10", "fill=13", 255},
+        // xlrd reports BIFF5 as written by the later of the two versions that share it ("70").
         {39, "book5", "biff|70", "Data", "col|4|8.43|hidden=1", "c10", "fill=13", 255},
         {43, "book8", "biff|80", "Data", "col|4|8.43|hidden=1", "c10", "fill=13", 300},
     };
@@ -141,5 +143,47 @@ TEST_F(LegacyFormatTest, EveryCodeSavesWhatXlrdAndLibreOfficeReadBack) {
         EXPECT_NE(text.find("Report & Co"), std::string::npos) << run.Name << "\n" << text;
         EXPECT_NE(text.find("End"), std::string::npos) << run.Name << "\n" << text;
         EXPECT_NE(text.find("3/15/2024"), std::string::npos) << run.Name << "\n" << text;
+    }
+}
+
+// Formulas are not written in the old formats: an opened workbook's formulas, errors and rich
+// texts keep their last values, and a formula without one is blank.
+TEST_F(LegacyFormatTest, AnOpenedWorkbooksFormulasKeepTheirLastValues) {
+    int status = 0;
+    const std::string made = RunProgram({SystemPython, SourceDir() + "/make_xlsx.py", "cached", scratch / "cached.xlsx"}, status);
+    ASSERT_EQ(status, 0) << made;
+    for (int code : {16, 43}) {
+        SCOPED_TRACE(code);
+        const std::string file = scratch / ("cached" + std::to_string(code) + ".xls");
+        OleVariant app = StartExcel();
+        OleVariant book = app.Get("Workbooks").Call("Open", {scratch / "cached.xlsx"});
+        book.Call("SaveAs", {file, code});
+        book.Call("Close");
+        app.Call("Quit");
+        const std::string dump = RunProgram({SystemPython, SourceDir() + "/xls_dump.py", file}, status);
+        ASSERT_EQ(status, 0) << dump;
+        std::vector<std::string> cells;
+        for (const std::string& line : Lines(dump, "cell|")) cells.push_back(line.substr(0, line.find("|", line.find("|", 10) + 1)));
+        EXPECT_EQ(cells, (std::vector<std::string>{"cell|A1|n|2.0|General", "cell|B1|s|'ab'|General",
+                                                   "cell|C1|e|7|General", "cell|D1|b|1|General",
+                                                   "cell|E1|s|'rich'|General", "cell|F1|?|''|General"}))
+            << dump;
+    }
+}
+
+// The legacy hash against openpyxl's: one character, a non-ASCII one, and more characters than
+// the 15 places of the rotation.
+TEST(LegacyPasswordHashTest, AgreesWithOpenpyxl) {
+    for (const std::string password : {"a", "P\xC3\xA4sswort", "abcdefghijklmnopqrs"}) {
+        int status = 0;
+        std::string expected = RunProgram(
+            {SystemPython, "-c", "import sys; from openpyxl.utils.protection import hash_password; print(hash_password(sys.argv[1]))",
+             password},
+            status);
+        ASSERT_EQ(status, 0) << expected;
+        expected.erase(expected.find_last_not_of("\r\n") + 1);
+        char actual[8];
+        std::snprintf(actual, sizeof actual, "%X", office::excel::LegacyPasswordHash(password));
+        EXPECT_EQ(actual, expected) << password;
     }
 }
