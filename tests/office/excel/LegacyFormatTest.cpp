@@ -29,7 +29,7 @@ protected:
     TScratch scratch;
 
     // A small export: a title row frozen, texts, integers, a float, a date, a Boolean, fonts,
-    // colours, borders, widths, a row height, page setup and protection.
+    // colours, borders, widths, a row height, a picture, page setup and protection.
     void Save(const std::string& name, int code) {
         OleVariant app = StartExcel();
         OleVariant book = app.Get("Workbooks").Call("Add");
@@ -53,6 +53,12 @@ protected:
         sheet.Get("Range", {"A2", "E2"}).Put("Value", RowArray({"\xC3\x84pfel", "12", "1.25", "3/15/2024", "TRUE"}));
         sheet.Get("Range", {"A3", "B3"}).Put("Value", RowArray({std::string(300, 'x'), "-7"}));
         sheet.Get("Rows", {3}).Put("RowHeight", 30);
+        // A picture of noise: its PNG is larger than one record holds.
+        std::string bmp = Bmp(100, 40, 3);
+        for (std::size_t i = 54, x = 1; i < bmp.size(); ++i) x = x * 1103515245 + 12345, bmp[i] = static_cast<char>(x >> 16);
+        WriteFile(scratch / "logo.bmp", bmp);
+        sheet.Get("Cells", {2, 7}).Call("Select");
+        sheet.Get("Pictures").Call("Insert", {scratch / "logo.bmp"});
         sheet.Get("Rows", {2}).Call("Select");
         app.Get("ActiveWindow").Put("FreezePanes", true);
         sheet.Call("Protect", {Named("Password", "secret")});
@@ -133,7 +139,8 @@ TEST_F(LegacyFormatTest, EveryCodeSavesWhatXlrdAndLibreOfficeReadBack) {
                   "Name,Count,Price,When,Flag\n\xC3\x84pfel,12,1.25,3/15/2024,1")
             << run.Name << "\n" << csv;
     }
-    // The printed page: the header and footer come out in every version.
+    // The printed page: the header and footer come out in every version, the picture only in
+    // BIFF8, the one version here that holds pictures.
     const std::string pdf = scratch / "pdf";
     ASSERT_EQ(ConvertWithLibreOffice(files, "pdf", pdf, scratch / "profile"), 0);
     for (const TRun& run : runs) {
@@ -143,6 +150,9 @@ TEST_F(LegacyFormatTest, EveryCodeSavesWhatXlrdAndLibreOfficeReadBack) {
         EXPECT_NE(text.find("Report & Co"), std::string::npos) << run.Name << "\n" << text;
         EXPECT_NE(text.find("End"), std::string::npos) << run.Name << "\n" << text;
         EXPECT_NE(text.find("3/15/2024"), std::string::npos) << run.Name << "\n" << text;
+        const std::string images = RunProgram({"/usr/bin/pdfimages", "-list", pdf + "/" + run.Name + ".pdf"}, status);
+        ASSERT_EQ(status, 0) << images;
+        EXPECT_EQ(Lines(images, "   1 ").size(), run.Code == 43 ? 1u : 0u) << run.Name << "\n" << images;
     }
 }
 
