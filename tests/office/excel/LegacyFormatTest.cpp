@@ -197,3 +197,43 @@ TEST(LegacyPasswordHashTest, AgreesWithOpenpyxl) {
         EXPECT_EQ(actual, expected) << password;
     }
 }
+
+// Two sheets, one picture on each from the same file: the one-sheet formats hold the active
+// sheet, and BIFF8 stores the picture once and shows it on both sheets.
+TEST_F(LegacyFormatTest, OneSheetFormatsHoldTheActiveSheetAndBiff8SharesAPicture) {
+    WriteFile(scratch / "logo.bmp", Bmp(30, 20, 5));
+    OleVariant app = StartExcel();
+    OleVariant book = app.Get("Workbooks").Call("Add");
+    OleVariant first = app.Get("ActiveSheet");
+    first.Put("Name", "First");
+    first.Get("Range", {"A1", "A1"}).Put("Value", RowArray({"one"}));
+    first.Get("Pictures").Call("Insert", {scratch / "logo.bmp"});
+    OleVariant second = book.Get("Sheets").Call("Add");
+    second.Put("Name", "Second");
+    second.Get("Range", {"A1", "B1"}).Put("Value", RowArray({"two", "2"}));
+    second.Get("Cells", {3, 2}).Call("Select");
+    second.Get("Pictures").Call("Insert", {scratch / "logo.bmp"});
+    book.Call("SaveAs", {scratch / "active.xls", 33});
+    first.Call("Activate");
+    book.Call("SaveAs", {scratch / "first.xls", 29});
+    book.Call("SaveAs", {scratch / "both.xls", 43});
+    book.Call("Close");
+    app.Call("Quit");
+
+    int status = 0;
+    for (const auto& [file, cells] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+             {"active.xls", {"cell|A1|s|'two'", "cell|B1|n|2.0"}}, {"first.xls", {"cell|A1|s|'one'"}}}) {
+        const std::string dump = RunProgram({SystemPython, SourceDir() + "/xls_dump.py", scratch / file}, status);
+        ASSERT_EQ(status, 0) << dump;
+        std::vector<std::string> values;
+        for (const std::string& line : Lines(dump, "cell|")) values.push_back(line.substr(0, line.find('|', line.find('|', 8) + 1)));
+        EXPECT_EQ(values, cells) << file << "\n" << dump;
+    }
+    const std::string dump = RunProgram({SystemPython, SourceDir() + "/xls_dump.py", scratch / "both.xls"}, status);
+    EXPECT_EQ(Lines(dump, "sheet|").size(), 2u) << dump;
+    const std::string pdf = scratch / "pdf";
+    ASSERT_EQ(ConvertWithLibreOffice({scratch / "both.xls"}, "pdf", pdf, scratch / "profile"), 0);
+    const std::string images = RunProgram({"/usr/bin/pdfimages", "-list", pdf + "/both.pdf"}, status);
+    ASSERT_EQ(status, 0) << images;
+    EXPECT_EQ(Lines(images, "   1 ").size() + Lines(images, "   2 ").size(), 2u) << images;
+}
