@@ -20,7 +20,7 @@ def main(kind, path):
             print("" if value is None else value)
     else:
         import sqlite3
-        with sqlite3.connect("file:%s?mode=ro" % path, uri=True) as db:
+        with sqlite3.connect("file:%s?mode=rw" % path, uri=True) as db:
             for (value,) in db.execute('SELECT "A" FROM "T" ORDER BY rowid'):
                 print(value)
 
