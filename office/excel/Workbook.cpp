@@ -59,7 +59,8 @@ void TWorkbook::SaveAs(const std::string& fileName, const platform::DispArg& fil
     // file in between; a file this workbook was opened from is locked already.
     const std::shared_ptr<package::TFileLock> lock =
         WithExcelErrors([&] { return package::LockFile(fileName, true, package::TPackageFailure::CannotSave); });
-    SaveWorkbookAs(*FModel, fileName, code);
+    const std::shared_ptr<TWorksheet> active = ActiveSheet();
+    SaveWorkbookAs(*FModel, fileName, code, active ? &active->Model() : nullptr);
     FName = platform::ExtractFileName(fileName);
 }
 
