@@ -54,6 +54,7 @@ std::shared_ptr<TWorkbook> TWorkbooks::Add(const std::string& templateFile) {
     // makes it exclusive, and no other program has saved over it in between.
     std::shared_ptr<package::TFileLock> lock = LockForReading(templateFile, false);
     std::unique_ptr<TWorkbookModel> model = LoadWorkbook(templateFile);
+    model->FileFormat.reset();  // a new workbook, saved as a workbook package unless told otherwise
     const std::string base = platform::ChangeFileExt(platform::ExtractFileName(templateFile), "");
     auto workbook = std::make_shared<TWorkbook>(self, std::move(model), base + std::to_string(++FUntitled), FRegional);
     workbook->HoldLock(std::move(lock));
