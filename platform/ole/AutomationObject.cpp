@@ -48,6 +48,12 @@ std::string DispArg::String() const {
     return Converted([&] { return value.AsString(); });
 }
 
+std::string_view DispArg::StringView(std::string& buffer) const {
+    if (const std::string* held = Value().HeldString()) return *held;
+    buffer = String();
+    return buffer;
+}
+
 std::shared_ptr<IDispatch> DispArg::Dispatch() const {
     const Variant& value = Value();
     return Converted([&] { return value.AsDispatch(); });

@@ -58,6 +58,9 @@ public:
     bool Boolean(bool def) const { return IsMissing() ? def : Boolean(); }
     std::string String() const;
     std::string String(std::string_view def) const { return IsMissing() ? std::string(def) : String(); }
+    // The argument as text, without a copy when it is text already; a value that has to be
+    // converted is put into `buffer`, which the answer then views.
+    std::string_view StringView(std::string& buffer) const;
     // The object an argument refers to, as class U: null for Empty or the nil reference; any
     // other value, or an object of another class, is a type mismatch.
     template <class U>
