@@ -54,7 +54,8 @@ std::shared_ptr<TWorksheet> TWorkbook::AddSheet() {
 void TWorkbook::SaveAs(const std::string& fileName, const platform::DispArg& fileFormat) {
     const std::optional<int> code = fileFormat.IsMissing() ? std::nullopt : std::optional<int>(fileFormat.Integer());
     if (fileName.empty()) RaiseExcelError(TExcelError::CannotSave, {fileName, "the file name is empty"});
-    SaveWorkbookAs(*FModel, fileName, code);
+    const std::shared_ptr<TWorksheet> active = ActiveSheet();
+    SaveWorkbookAs(*FModel, fileName, code, active ? &active->Model() : nullptr);
     FName = platform::ExtractFileName(fileName);
 }
 

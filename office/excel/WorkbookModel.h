@@ -184,6 +184,8 @@ struct TProtectionData {
     std::string Hash;  // Base64; empty without a password
     std::string Salt;
     int SpinCount = 0;
+    // The 16-bit hash the legacy workbook formats store; none without a password.
+    std::optional<std::uint16_t> LegacyHash;
 };
 
 // What a sheet of an opened file keeps: its part's tree, in which everything the model does
