@@ -271,6 +271,9 @@ public:
     TStringTable Strings;
     bool Date1904 = false;
     std::unique_ptr<TLoadedWorkbook> Loaded;  // null for a new workbook
+    // The file-format code of the legacy file it was opened from, in which saving without a
+    // code keeps it; none for a workbook package or a new workbook.
+    std::optional<int> FileFormat;
 
     // A sheet named `name`, at `position` (0-based).
     TSheetModel& InsertSheet(std::size_t position, std::string name);

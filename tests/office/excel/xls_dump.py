@@ -30,7 +30,7 @@ for sheet in book.sheets():
             fill = xf.background.pattern_colour_index if xf.background.fill_pattern else "-"
             b = xf.border
             print("cell|%s|%s|%r|%s|%s %g%s%s%s c%d|fill=%s|border=%d,%d,%d,%d|align=%d" % (
-                xlrd.cellname(r, c), {1: "s", 2: "n", 3: "d", 4: "b"}.get(cell.ctype, "?"), cell.value, fmt,
+                xlrd.cellname(r, c), {1: "s", 2: "n", 3: "d", 4: "b", 5: "e"}.get(cell.ctype, "?"), cell.value, fmt,
                 font.name, font.height / 20, " bold" if font.bold else "", " italic" if font.italic else "",
                 " underline" if font.underline_type else "", font.colour_index, fill,
                 b.left_line_style, b.right_line_style, b.top_line_style, b.bottom_line_style,
