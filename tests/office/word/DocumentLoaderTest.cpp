@@ -369,6 +369,12 @@ TEST_F(DocumentLoaderTest, UneditedBlocksAreSavedByteForByte) {
               "T|1|1|9026\n"
               "C|1|1||-||1\n"
               "P|-|\n");
+    // LibreOffice opens it too and shows the kept and the appended text.
+    ASSERT_EQ(ConvertWithLibreOffice({saved}, "pdf", scratch / "pdf", scratch / "profile"), 0);
+    int status = 0;
+    const std::string text = RunProgram({"/usr/bin/pdftotext", scratch / "pdf/saved.pdf", "-"}, status);
+    EXPECT_EQ(status, 0);
+    for (const char* shown : {"Fish & chips", "Last appended"}) EXPECT_NE(text.find(shown), std::string::npos) << text;
 }
 
 // The body's blocks are capped where they are scanned, while the main part is inflated: a
