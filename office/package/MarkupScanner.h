@@ -42,6 +42,8 @@ void CheckReferences(std::string_view raw, std::size_t offset);
 // The UTF-16 units that `raw` (checked character data) stands for, references decoded and
 // CR LF counted as one line end; `cdata` data is taken as it stands, line ends aside.
 std::uint64_t DecodedUnits(std::string_view raw, bool cdata);
+// Appends code point `code` (not a surrogate) in UTF-8.
+void AppendUtf8(std::string& out, std::uint32_t code);
 // Appends the text that `raw` stands for to `out`, as DecodedUnits counts it.
 void AppendDecoded(std::string& out, std::string_view raw, bool cdata);
 

@@ -176,24 +176,6 @@ int IntAttribute(pugi::xml_node node, const char* name, int fallback) {
     return attribute ? attribute.as_int(fallback) : fallback;
 }
 
-void AppendUtf8(std::string& out, std::uint32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 // UTF-16 markup (a byte-order mark, or "<" as its first unit) as UTF-8; unpaired surrogates
 // become U+FFFD. Answers false for markup that is not UTF-16.
 bool FromUtf16(std::string& data) {
@@ -222,7 +204,7 @@ bool FromUtf16(std::string& data) {
         } else if (code >= 0xD800 && code <= 0xDFFF) {
             code = 0xFFFD;
         }
-        AppendUtf8(out, code);
+        package::AppendUtf8(out, code);
     }
     data = std::move(out);
     return true;
