@@ -40,6 +40,7 @@ std::shared_ptr<TWorkbook> TWorkbooks::Add(const std::string& templateFile) {
     }
     // A workbook made from a template is untitled, named after the template.
     std::unique_ptr<TWorkbookModel> model = LoadWorkbook(templateFile);
+    model->FileFormat.reset();  // a new workbook, saved as a workbook package unless told otherwise
     const std::string base = platform::ChangeFileExt(platform::ExtractFileName(templateFile), "");
     return Adopt(std::make_shared<TWorkbook>(self, std::move(model), base + std::to_string(++FUntitled), FRegional));
 }

@@ -52,9 +52,13 @@ std::shared_ptr<TWorksheet> TWorkbook::AddSheet() {
 }
 
 void TWorkbook::SaveAs(const std::string& fileName, const platform::DispArg& fileFormat) {
-    const std::optional<int> code = fileFormat.IsMissing() ? std::nullopt : std::optional<int>(fileFormat.Integer());
+    // Without a code a workbook keeps the format it was opened in, so a merge into a legacy
+    // file saves it in its own format again.
+    const std::optional<int> code = fileFormat.IsMissing() ? FModel->FileFormat : std::optional<int>(fileFormat.Integer());
     if (fileName.empty()) RaiseExcelError(TExcelError::CannotSave, {fileName, "the file name is empty"});
-    SaveWorkbookAs(*FModel, fileName, code);
+    const std::shared_ptr<TWorksheet> active = ActiveSheet();
+    SaveWorkbookAs(*FModel, fileName, code, active ? &active->Model() : nullptr);
+    FModel->FileFormat = code == OpenXmlWorkbook ? std::nullopt : code;
     FName = platform::ExtractFileName(fileName);
 }
 
