@@ -9,6 +9,8 @@
 #include <gsf/gsf-utils.h>
 #include <unistd.h>
 
+#include <QByteArray>
+#include <QCryptographicHash>
 #include <QString>
 #include <algorithm>
 #include <array>
@@ -16,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <mutex>
 
@@ -356,7 +359,185 @@ std::string HeaderText(std::string_view text) {
     return section;
 }
 
-void WriteGlobals(TStream& s, const TWorkbookModel& model, std::vector<std::size_t>& sheetOffsets) {
+// Pictures, BIFF8 only: drawing records (OfficeArt) in the drawing group of the globals, which
+// holds each PNG or JPEG image once, and in each sheet's drawing, which places them. An art
+// record is a 16-bit version and instance, a 16-bit type and a 32-bit length, then its data.
+bool BlipHolds(const TImage& image) { return image.Extension == "png" || image.Extension == "jpeg"; }
+
+void ArtHeader(TBytes& b, unsigned version, unsigned instance, unsigned type, std::size_t length) {
+    b.U16(version | instance << 4).U16(type).U32(static_cast<std::uint32_t>(length));
+}
+
+// The pictures of each sheet that the drawing records hold, and the store index (1-based)
+// of each image in the drawing group, 0 for one not stored.
+struct TDrawings {
+    std::vector<std::vector<const TPlacedPicture*>> Placed;  // by sheet
+    std::vector<std::uint32_t> Store;                        // by image
+    std::vector<std::uint32_t> References;                   // by store index - 1
+    std::vector<std::uint32_t> Images;                       // image of each store index - 1
+    std::uint32_t DrawingOf(std::size_t sheet) const {       // 1-based; 0 without pictures
+        std::uint32_t id = 0;
+        for (std::size_t i = 0; i <= sheet; ++i)
+            if (!Placed[i].empty()) ++id;
+        return Placed[sheet].empty() ? 0 : id;
+    }
+};
+
+TDrawings PlanDrawings(const TWorkbookModel& model) {
+    TDrawings d;
+    d.Store.assign(model.Images().size(), 0);
+    for (const auto& sheet : model.Sheets) {
+        auto& placed = d.Placed.emplace_back();
+        for (const TPlacedPicture& picture : sheet->Pictures) {
+            if (picture.Image == 0 || picture.Image > model.Images().size() || picture.Row >= 65536 || picture.Column >= 256)
+                continue;
+            if (!BlipHolds(model.Images()[picture.Image - 1])) continue;
+            std::uint32_t& store = d.Store[picture.Image - 1];
+            if (store == 0) {
+                d.Images.push_back(picture.Image - 1);
+                d.References.push_back(0);
+                store = static_cast<std::uint32_t>(d.Images.size());
+            }
+            ++d.References[store - 1];
+            placed.push_back(&picture);
+        }
+    }
+    return d;
+}
+
+// A record longer than one record holds goes on in CONTINUE records.
+void ContinuedRecord(TStream& s, std::uint16_t id, const std::string& data) {
+    for (std::size_t at = 0; at == 0 || at < data.size(); at += s.Limit()) {
+        TBytes chunk;
+        chunk.Raw(std::string_view(data).substr(at, s.Limit()));
+        s.Record(at == 0 ? id : rec::Continue, chunk);
+    }
+}
+
+constexpr std::uint32_t ShapesPerDrawing = 1024;  // each drawing's shape ids start at its id times this
+
+void WriteDrawingGroup(TStream& s, const TWorkbookModel& model, const TDrawings& d) {
+    if (d.Images.empty()) return;
+    TBytes clusters;
+    std::uint32_t drawings = 0, shapes = 0, spidMax = 0;
+    for (std::size_t i = 0; i < d.Placed.size(); ++i) {
+        if (d.Placed[i].empty()) continue;
+        const std::uint32_t id = d.DrawingOf(i), count = static_cast<std::uint32_t>(d.Placed[i].size()) + 1;
+        clusters.U32(id).U32(count);  // the drawing and the shape ids it used
+        ++drawings, shapes += count;
+        spidMax = id * ShapesPerDrawing + count;
+    }
+    TBytes group;
+    ArtHeader(group, 0, 0, 0xF006, 16 + clusters.Size());  // FDGG
+    group.U32(spidMax).U32(drawings + 1).U32(shapes).U32(drawings).Raw(clusters.Data());
+    TBytes store;
+    for (std::size_t k = 0; k < d.Images.size(); ++k) {
+        const TImage& image = model.Images()[d.Images[k]];
+        const bool png = image.Extension == "png";
+        const QByteArray uid = QCryptographicHash::hash(
+            QByteArray::fromRawData(image.Data.data(), static_cast<qsizetype>(image.Data.size())), QCryptographicHash::Md5);
+        const std::string_view uidBytes(uid.constData(), 16);
+        const std::size_t blipSize = 8 + 17 + image.Data.size();
+        // BSE: the blip type for both platforms, its id, its size, how many shapes use it;
+        // the blip itself follows within the record.
+        ArtHeader(store, 2, png ? 6 : 5, 0xF007, 36 + blipSize);
+        store.U8(png ? 6 : 5).U8(png ? 6 : 5).Raw(uidBytes).U16(0xFF)
+            .U32(static_cast<std::uint32_t>(blipSize)).U32(d.References[k]).U32(0).U8(0).U8(0).U8(0).U8(0);
+        ArtHeader(store, 0, png ? 0x6E0 : 0x46A, png ? 0xF01E : 0xF01D, 17 + image.Data.size());
+        store.Raw(uidBytes).U8(0xFF).Raw(image.Data);
+    }
+    TBytes stores;
+    ArtHeader(stores, 0xF, static_cast<unsigned>(d.Images.size()), 0xF001, store.Size());
+    stores.Raw(store.Data());
+    TBytes container;
+    ArtHeader(container, 0xF, 0, 0xF000, group.Size() + stores.Size());
+    container.Raw(group.Data()).Raw(stores.Data());
+    ContinuedRecord(s, rec::MsoDrawingGroup, container.Data());
+}
+
+std::uint32_t ColumnPixels(const TSheetModel& sheet, int column) {
+    const TColumnData* data = sheet.Column(column + 1);
+    if (data && data->Hidden) return 0;
+    const double width = data && data->Width >= 0 ? data->Width : 8.43;
+    return width == 0 ? 0 : static_cast<std::uint32_t>(std::lround(width * 7 + 5));
+}
+
+std::uint32_t RowPixels(const TSheetModel& sheet, int row) {
+    const TRowData* data = sheet.Row(row + 1);
+    if (data && data->Hidden) return 0;
+    return static_cast<std::uint32_t>(std::lround((data && data->Height >= 0 ? data->Height : 15.0) * 96 / 72));
+}
+
+// Where a span of `pixels` that starts at `first` ends: the cell and the offset into it in
+// 1/`units` of its size.
+std::pair<unsigned, unsigned> SpanEnd(int first, int pixels, int last, unsigned units,
+                                      const std::function<std::uint32_t(int)>& size) {
+    int at = first;
+    long left = pixels;
+    while (at < last && left >= static_cast<long>(size(at))) left -= size(at), ++at;
+    const std::uint32_t here = size(at);
+    return {static_cast<unsigned>(at), here == 0 ? 0 : static_cast<unsigned>(std::min<long>(left * units / here, units - 1))};
+}
+
+// The sheet's drawing: a group shape, then per picture a picture frame with its image, its
+// anchor between cells and an OBJ record after it.
+void WriteDrawing(TStream& s, const TSheetModel& sheet, const TDrawings& d, std::size_t sheetIndex) {
+    const auto& placed = d.Placed[sheetIndex];
+    if (placed.empty()) return;
+    const std::uint32_t id = d.DrawingOf(sheetIndex);
+    std::vector<TBytes> frames;
+    for (std::size_t k = 0; k < placed.size(); ++k) {
+        const TPlacedPicture& picture = *placed[k];
+        const auto [column2, dx2] = SpanEnd(picture.Column, picture.Width, 255, 1024,
+                                            [&](int c) { return ColumnPixels(sheet, c); });
+        const auto [row2, dy2] = SpanEnd(picture.Row, picture.Height, 65535, 256,
+                                         [&](int r) { return RowPixels(sheet, r); });
+        TBytes body;
+        ArtHeader(body, 2, 75, 0xF00A, 8);  // FSP of a picture frame, with anchor and shape type
+        body.U32(id * ShapesPerDrawing + 1 + static_cast<std::uint32_t>(k)).U32(0xA00);
+        ArtHeader(body, 3, 1, 0xF00B, 6);  // FOPT: the picture's store index (a blip id)
+        body.U16(0x4104).U32(d.Store[picture.Image - 1]);
+        ArtHeader(body, 0, 0, 0xF010, 18);  // client anchor: flags, then the top-left and bottom-right cells
+        body.U16(0).U16(picture.Column).U16(0).U16(picture.Row).U16(0).U16(column2).U16(dx2).U16(row2).U16(dy2);
+        ArtHeader(body, 0, 0, 0xF011, 0);  // client data: the OBJ record follows
+        TBytes frame;
+        ArtHeader(frame, 0xF, 0, 0xF004, body.Size());
+        frame.Raw(body.Data());
+        frames.push_back(std::move(frame));
+    }
+    std::size_t shapes = 0;
+    for (const TBytes& f : frames) shapes += f.Size();
+    TBytes head;
+    TBytes groupShape;
+    ArtHeader(groupShape, 1, 0, 0xF009, 16);  // FSPGR: the group's frame
+    groupShape.U32(0).U32(0).U32(0).U32(0);
+    ArtHeader(groupShape, 2, 0, 0xF00A, 8);  // FSP: the sheet's top group
+    groupShape.U32(id * ShapesPerDrawing).U32(0x005);
+    const std::size_t spgr = 8 + groupShape.Size() + shapes;
+    ArtHeader(head, 0xF, 0, 0xF002, 16 + 8 + spgr);  // the drawing
+    ArtHeader(head, 0, id, 0xF008, 8);                // FDG: shapes and the last shape id
+    head.U32(static_cast<std::uint32_t>(placed.size() + 1)).U32(id * ShapesPerDrawing + static_cast<std::uint32_t>(placed.size()));
+    ArtHeader(head, 0xF, 0, 0xF003, spgr);
+    ArtHeader(head, 0xF, 0, 0xF004, groupShape.Size());
+    head.Raw(groupShape.Data());
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+        TBytes drawing;
+        if (k == 0) drawing.Raw(head.Data());
+        drawing.Raw(frames[k].Data());
+        s.Record(rec::MsoDrawing, drawing);
+        // OBJ: common data (a picture, its id, locked and printed), the clipboard format
+        // (neither metafile nor bitmap), picture flags, end.
+        TBytes obj;
+        obj.U16(0x15).U16(0x12).U16(8).U16(static_cast<unsigned>(k + 1)).U16(0x6011).U32(0).U32(0).U32(0);
+        obj.U16(0x07).U16(2).U16(0xFFFF);
+        obj.U16(0x08).U16(2).U16(0);
+        obj.U16(0).U16(0);
+        s.Record(rec::Obj, obj);
+    }
+}
+
+void WriteGlobals(TStream& s, const TWorkbookModel& model, const TDrawings& drawings,
+                  std::vector<std::size_t>& sheetOffsets) {
     const V v = s.Version();
     Bof(s, rec::BofGlobals);
     s.Record(rec::CodePage, TBytes().U16(v == V::V8 ? 1200 : 1252));
@@ -373,6 +554,7 @@ void WriteGlobals(TStream& s, const TWorkbookModel& model, std::vector<std::size
         PutText(b, v, sheet->Name, 1, 31);
         s.Record(rec::BoundSheet, b);
     }
+    if (v == V::V8) WriteDrawingGroup(s, model, drawings);
     s.Record(rec::Eof);
 }
 
@@ -422,7 +604,8 @@ std::string InlineText(pugi::xml_node is) {
     return text;
 }
 
-void WriteSheet(TStream& s, const TWorkbookModel& model, const TSheetModel& sheet, bool first) {
+void WriteSheet(TStream& s, const TWorkbookModel& model, const TSheetModel& sheet, bool first,
+                const TDrawings* drawings = nullptr, std::size_t sheetIndex = 0) {
     const V v = s.Version();
     const int rowLimit = v == V::V8 ? 65536 : 16384;
     const int columnLimit = 256;
@@ -582,6 +765,8 @@ void WriteSheet(TStream& s, const TWorkbookModel& model, const TSheetModel& shee
         }
     }
 
+    if (v == V::V8 && drawings) WriteDrawing(s, sheet, *drawings, sheetIndex);
+
     const bool frozen = sheet.FrozenRows > 0 || sheet.FrozenColumns > 0;
     TBytes w;
     if (v == V::V2) {
@@ -613,10 +798,11 @@ void WriteSheet(TStream& s, const TWorkbookModel& model, const TSheetModel& shee
 TStream BuildWorkbookStream(const TWorkbookModel& model, V version) {
     TStream s(version);
     std::vector<std::size_t> offsets;
-    WriteGlobals(s, model, offsets);
+    const TDrawings drawings = PlanDrawings(model);
+    WriteGlobals(s, model, drawings, offsets);
     for (std::size_t i = 0; i < model.Sheets.size(); ++i) {
         s.PatchU32(offsets[i], static_cast<std::uint32_t>(s.Size()));
-        WriteSheet(s, model, *model.Sheets[i], i == 0);
+        WriteSheet(s, model, *model.Sheets[i], i == 0, &drawings, i);
     }
     return s;
 }

@@ -29,7 +29,7 @@ protected:
     TScratch scratch;
 
     // A small export: a title row frozen, texts, integers, a float, a date, a Boolean, fonts,
-    // colours, borders, widths, a row height, page setup and protection.
+    // colours, borders, widths, a row height, a picture, page setup and protection.
     void Save(const std::string& name, int code) {
         OleVariant app = StartExcel();
         OleVariant book = app.Get("Workbooks").Call("Add");
@@ -53,6 +53,12 @@ protected:
         sheet.Get("Range", {"A2", "E2"}).Put("Value", RowArray({"\xC3\x84pfel", "12", "1.25", "3/15/2024", "TRUE"}));
         sheet.Get("Range", {"A3", "B3"}).Put("Value", RowArray({std::string(300, 'x'), "-7"}));
         sheet.Get("Rows", {3}).Put("RowHeight", 30);
+        // A picture of noise: its PNG is larger than one record holds.
+        std::string bmp = Bmp(100, 40, 3);
+        for (std::size_t i = 54, x = 1; i < bmp.size(); ++i) x = x * 1103515245 + 12345, bmp[i] = static_cast<char>(x >> 16);
+        WriteFile(scratch / "logo.bmp", bmp);
+        sheet.Get("Cells", {2, 7}).Call("Select");
+        sheet.Get("Pictures").Call("Insert", {scratch / "logo.bmp"});
         sheet.Get("Rows", {2}).Call("Select");
         app.Get("ActiveWindow").Put("FreezePanes", true);
         sheet.Call("Protect", {Named("Password", "secret")});
@@ -133,7 +139,8 @@ TEST_F(LegacyFormatTest, EveryCodeSavesWhatXlrdAndLibreOfficeReadBack) {
                   "Name,Count,Price,When,Flag\n\xC3\x84pfel,12,1.25,3/15/2024,1")
             << run.Name << "\n" << csv;
     }
-    // The printed page: the header and footer come out in every version.
+    // The printed page: the header and footer come out in every version, the picture only in
+    // BIFF8, the one version here that holds pictures.
     const std::string pdf = scratch / "pdf";
     ASSERT_EQ(ConvertWithLibreOffice(files, "pdf", pdf, scratch / "profile"), 0);
     for (const TRun& run : runs) {
@@ -143,6 +150,9 @@ TEST_F(LegacyFormatTest, EveryCodeSavesWhatXlrdAndLibreOfficeReadBack) {
         EXPECT_NE(text.find("Report & Co"), std::string::npos) << run.Name << "\n" << text;
         EXPECT_NE(text.find("End"), std::string::npos) << run.Name << "\n" << text;
         EXPECT_NE(text.find("3/15/2024"), std::string::npos) << run.Name << "\n" << text;
+        const std::string images = RunProgram({"/usr/bin/pdfimages", "-list", pdf + "/" + run.Name + ".pdf"}, status);
+        ASSERT_EQ(status, 0) << images;
+        EXPECT_EQ(Lines(images, "   1 ").size(), run.Code == 43 ? 1u : 0u) << run.Name << "\n" << images;
     }
 }
 
@@ -186,4 +196,44 @@ TEST(LegacyPasswordHashTest, AgreesWithOpenpyxl) {
         std::snprintf(actual, sizeof actual, "%X", office::excel::LegacyPasswordHash(password));
         EXPECT_EQ(actual, expected) << password;
     }
+}
+
+// Two sheets, one picture on each from the same file: the one-sheet formats hold the active
+// sheet, and BIFF8 stores the picture once and shows it on both sheets.
+TEST_F(LegacyFormatTest, OneSheetFormatsHoldTheActiveSheetAndBiff8SharesAPicture) {
+    WriteFile(scratch / "logo.bmp", Bmp(30, 20, 5));
+    OleVariant app = StartExcel();
+    OleVariant book = app.Get("Workbooks").Call("Add");
+    OleVariant first = app.Get("ActiveSheet");
+    first.Put("Name", "First");
+    first.Get("Range", {"A1", "A1"}).Put("Value", RowArray({"one"}));
+    first.Get("Pictures").Call("Insert", {scratch / "logo.bmp"});
+    OleVariant second = book.Get("Sheets").Call("Add");
+    second.Put("Name", "Second");
+    second.Get("Range", {"A1", "B1"}).Put("Value", RowArray({"two", "2"}));
+    second.Get("Cells", {3, 2}).Call("Select");
+    second.Get("Pictures").Call("Insert", {scratch / "logo.bmp"});
+    book.Call("SaveAs", {scratch / "active.xls", 33});
+    first.Call("Activate");
+    book.Call("SaveAs", {scratch / "first.xls", 29});
+    book.Call("SaveAs", {scratch / "both.xls", 43});
+    book.Call("Close");
+    app.Call("Quit");
+
+    int status = 0;
+    for (const auto& [file, cells] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+             {"active.xls", {"cell|A1|s|'two'", "cell|B1|n|2.0"}}, {"first.xls", {"cell|A1|s|'one'"}}}) {
+        const std::string dump = RunProgram({SystemPython, SourceDir() + "/xls_dump.py", scratch / file}, status);
+        ASSERT_EQ(status, 0) << dump;
+        std::vector<std::string> values;
+        for (const std::string& line : Lines(dump, "cell|")) values.push_back(line.substr(0, line.find('|', line.find('|', 8) + 1)));
+        EXPECT_EQ(values, cells) << file << "\n" << dump;
+    }
+    const std::string dump = RunProgram({SystemPython, SourceDir() + "/xls_dump.py", scratch / "both.xls"}, status);
+    EXPECT_EQ(Lines(dump, "sheet|").size(), 2u) << dump;
+    const std::string pdf = scratch / "pdf";
+    ASSERT_EQ(ConvertWithLibreOffice({scratch / "both.xls"}, "pdf", pdf, scratch / "profile"), 0);
+    const std::string images = RunProgram({"/usr/bin/pdfimages", "-list", pdf + "/both.pdf"}, status);
+    ASSERT_EQ(status, 0) << images;
+    EXPECT_EQ(Lines(images, "   1 ").size() + Lines(images, "   2 ").size(), 2u) << images;
 }
