@@ -153,7 +153,10 @@ protected:
         sheet.Get("Range", {"A3", "B3"}).Put("Value", RowArray({"x", "-7"}));
         sheet.Get("Rows", {3}).Put("RowHeight", 30);
         if (twoSheets) {
-            WriteFile(scratch / "logo.bmp", Bmp(30, 20, 5));
+            // Noise, so that its PNG runs over into a CONTINUE record.
+            std::string bmp = Bmp(100, 40, 3);
+            for (std::size_t i = 54, x = 1; i < bmp.size(); ++i) x = x * 1103515245 + 12345, bmp[i] = static_cast<char>(x >> 16);
+            WriteFile(scratch / "logo.bmp", bmp);
             sheet.Get("Cells", {2, 7}).Call("Select");
             sheet.Get("Pictures").Call("Insert", {scratch / "logo.bmp"});
         }
@@ -225,7 +228,7 @@ TEST_F(LegacyReadTest, SavedFilesOpenAndSaveAgainUnchanged) {
                             std::to_string(p.Image) + " " + m.Images().at(p.Image - 1).Extension + ";";
             return text;
         };
-        EXPECT_EQ(pictures(*first), code == 39 ? "" : "More 2,1 30x20 image 1 png;Data 1,6 30x20 image 1 png;");
+        EXPECT_EQ(pictures(*first), code == 39 ? "" : "More 2,1 100x40 image 1 png;Data 1,6 100x40 image 1 png;");
         EXPECT_EQ(pictures(*model), pictures(*first));
         EXPECT_EQ(model->Images().size(), code == 39 ? 0u : 1u);
         // Saved as a workbook package, the sheet stays locked by the same hash.
