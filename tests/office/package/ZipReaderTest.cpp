@@ -6,12 +6,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -126,47 +121,9 @@ std::string Outcome(const std::string& zip, const TZipLimits& limits = DefaultZi
     return "ok";
 }
 
-// What `call` raises and how much the peak memory grew meanwhile, measured in a child process
-// so that no earlier peak of this one hides it.
-struct TMeasured {
-    std::string Failure;
-    long PeakGrowthKb = -1;
-};
-
-TMeasured Measure(const std::function<void()>& call) {
-    int pipefd[2];
-    if (::pipe(pipefd) != 0) return {};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipefd[0]);
-        rusage before{};
-        ::getrusage(RUSAGE_SELF, &before);
-        std::string failure = "no failure";
-        try {
-            call();
-        } catch (const EPackageError& e) {
-            failure = e.Reason();
-        } catch (...) {
-            failure = "another exception";
-        }
-        rusage after{};
-        ::getrusage(RUSAGE_SELF, &after);
-        const std::string report = std::to_string(after.ru_maxrss - before.ru_maxrss) + "\n" + failure;
-        (void)!::write(pipefd[1], report.data(), report.size());
-        ::_exit(0);
-    }
-    ::close(pipefd[1]);
-    std::string report;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipefd[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(n));
-    ::close(pipefd[0]);
-    ::waitpid(child, nullptr, 0);
-    const std::size_t line = report.find('\n');
-    if (line == std::string::npos) return {};
-    return TMeasured{report.substr(line + 1), std::stol(report.substr(0, line))};
-}
-
 constexpr long MemoryBoundKb = 100 * 1024;
+using packagetest::MeasurePeak;
+using packagetest::TMeasured;
 
 }  // namespace
 
@@ -187,8 +144,8 @@ TEST(ZipReaderTest, SixLargePartsAreRefusedFromTheDirectoryWithLittleMemory) {
     part.Stored.shrink_to_fit();
     ASSERT_LT(packagetest::ReadFile(file).size(), 1500000u);
 
-    const TMeasured measured = Measure([&] { ReadZipFile(file); });
-    EXPECT_EQ(measured.Failure, "its parts would take more than 1024 MB when unpacked");
+    const TMeasured measured = MeasurePeak([&] { ReadZipFile(file); });
+    EXPECT_EQ(measured.Failure, file + ": its parts would take more than 1024 MB when unpacked");
     EXPECT_GE(measured.PeakGrowthKb, 0);
     EXPECT_LT(measured.PeakGrowthKb, MemoryBoundKb);
 }
@@ -197,8 +154,8 @@ TEST(ZipReaderTest, AHugeBitmapHeaderIsRefusedWithLittleMemory) {
     // 118 bytes that declare 16000 x 16000 pixels of 24 bits: 768 MB if decoded.
     std::string huge = packagetest::Bmp(10, 5, 1).substr(0, 118);
     huge.replace(18, 8, std::string("\x80\x3e\x00\x00\x80\x3e\x00\x00", 8));
-    const TMeasured measured = Measure([&] { ReadPicture(huge, "huge.bmp"); });
-    EXPECT_EQ(measured.Failure, "it declares 16000 x 16000 pixels, more than 25000000 allowed");
+    const TMeasured measured = MeasurePeak([&] { ReadPicture(huge, "huge.bmp"); });
+    EXPECT_EQ(measured.Failure, "huge.bmp: it declares 16000 x 16000 pixels, more than 25000000 allowed");
     EXPECT_GE(measured.PeakGrowthKb, 0);
     EXPECT_LT(measured.PeakGrowthKb, MemoryBoundKb);
 }
