@@ -92,6 +92,8 @@ inline constexpr std::uint16_t DefaultRowHeight2 = 0x0025;
 inline constexpr std::uint16_t DefaultRowHeight = 0x0225;
 
 // Page setup.
+inline constexpr std::uint16_t PrintHeaders = 0x002A;
+inline constexpr std::uint16_t PrintGridlines = 0x002B;
 inline constexpr std::uint16_t Header = 0x0014;
 inline constexpr std::uint16_t Footer = 0x0015;
 inline constexpr std::uint16_t LeftMargin = 0x0026;

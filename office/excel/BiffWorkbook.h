@@ -1,7 +1,8 @@
-// The legacy workbook formats of the file-format codes 39 and 43: BIFF record streams in a
-// compound file. Code 39 holds one "Book" stream (BIFF5); code 43 holds a "Book" stream for the
-// older programs beside a "Workbook" stream (BIFF8) for the newer ones, so that programs of
-// either generation open the file and each finds the form it reads.
+// The legacy workbook formats of the file-format codes. Codes 16 and 27 (BIFF2), 29 (BIFF3)
+// and 33 (BIFF4) are plain record streams holding one worksheet, as those versions keep one
+// sheet per file. Code 39 is a compound file holding one "Book" stream (BIFF5); code 43 holds a
+// "Book" stream for the older programs beside a "Workbook" stream (BIFF8) for the newer ones,
+// so that programs of either generation open the file and each finds the form it reads.
 #pragma once
 
 #include <string>
@@ -10,13 +11,22 @@
 
 namespace office::excel {
 
+inline constexpr int Biff2Worksheet = 16;
+inline constexpr int Biff2FarEastWorksheet = 27;
+inline constexpr int Biff3Worksheet = 29;
+inline constexpr int Biff4Worksheet = 33;
 inline constexpr int Biff5Workbook = 39;
 inline constexpr int Biff5And8Workbook = 43;
 
-// The longest text a BIFF5 cell holds; longer texts are cut, as the application cuts them.
+// The longest text a BIFF2 to BIFF5 cell holds; longer texts are cut, as the application cuts them.
 inline constexpr std::size_t Biff5TextLimit = 255;
 
-// Saves `model` as code 39 or 43; raises the cannot-save error.
-void SaveBiffWorkbook(const TWorkbookModel& model, const std::string& fileName, int fileFormat);
+// True for the codes SaveBiffWorkbook takes.
+bool IsBiffFormat(int fileFormat);
+
+// Saves `model` with one of those codes; a worksheet format holds `activeSheet` (the first
+// sheet when null). Raises the cannot-save error.
+void SaveBiffWorkbook(const TWorkbookModel& model, const std::string& fileName, int fileFormat,
+                      const TSheetModel* activeSheet = nullptr);
 
 }  // namespace office::excel

@@ -7,18 +7,15 @@
 
 namespace office::excel {
 
-void SaveWorkbookAs(const TWorkbookModel& model, const std::string& fileName, std::optional<int> fileFormat) {
-    switch (fileFormat.value_or(OpenXmlWorkbook)) {
-        case OpenXmlWorkbook:
-            SavePackage(model, fileName);
-            return;
-        case Biff5Workbook:
-        case Biff5And8Workbook:
-            SaveBiffWorkbook(model, fileName, *fileFormat);
-            return;
-        default:
-            RaiseExcelError(TExcelError::FileFormat, {platform::IntToStr(*fileFormat)});
-    }
+void SaveWorkbookAs(const TWorkbookModel& model, const std::string& fileName, std::optional<int> fileFormat,
+                    const TSheetModel* activeSheet) {
+    const int code = fileFormat.value_or(OpenXmlWorkbook);
+    if (code == OpenXmlWorkbook)
+        SavePackage(model, fileName);
+    else if (IsBiffFormat(code))
+        SaveBiffWorkbook(model, fileName, code, activeSheet);
+    else
+        RaiseExcelError(TExcelError::FileFormat, {platform::IntToStr(code)});
 }
 
 }  // namespace office::excel

@@ -30,6 +30,21 @@ std::string SheetPasswordHash(std::string_view password, std::string_view salt, 
     return hash.toStdString();
 }
 
+std::uint16_t LegacyPasswordHash(std::string_view password) {
+    const QString text = QString::fromUtf8(password.data(), static_cast<qsizetype>(password.size()));
+    // Each character is rotated left within 15 bits by its 1-based place, then all are
+    // combined with the length and a fixed constant.
+    std::uint32_t hash = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const unsigned unit = text[i].unicode();
+        std::uint32_t value = (unit & 0xFF) != 0 ? unit & 0xFF : unit >> 8;
+        for (qsizetype k = 0; k <= i % 15; ++k) value = ((value << 1) & 0x7FFF) | (value >> 14);
+        hash ^= value;
+    }
+    hash ^= static_cast<std::uint32_t>(text.size()) & 0xFFFF;
+    return static_cast<std::uint16_t>(hash ^ 0xCE4B);
+}
+
 TProtectionData ProtectionFor(std::string_view password) {
     TProtectionData protection;
     if (password.empty()) return protection;
@@ -42,6 +57,7 @@ TProtectionData ProtectionFor(std::string_view password) {
     protection.Salt = base64(salt);
     protection.Hash = base64(SheetPasswordHash(password, salt, ProtectionSpinCount));
     protection.SpinCount = ProtectionSpinCount;
+    protection.LegacyHash = LegacyPasswordHash(password);
     return protection;
 }
 

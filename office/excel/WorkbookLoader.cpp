@@ -8,9 +8,11 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <optional>
 
+#include "office/excel/BiffReader.h"
 #include "office/excel/CellRef.h"
 #include "office/excel/CellText.h"
 #include "office/excel/ExcelErrors.h"
@@ -404,11 +406,17 @@ std::unique_ptr<TWorkbookModel> TLoader::Build(std::vector<TKeptPart> entries) {
 }  // namespace
 
 std::unique_ptr<TWorkbookModel> LoadWorkbookFromMemory(const std::string& data, const std::string& name) {
+    if (IsLegacyWorkbook(data)) return LoadBiffWorkbookFromMemory(data, name);
     return WithExcelErrors([&] { return TLoader(name).Build(package::ReadZipMemory(data, name)); });
 }
 
 std::unique_ptr<TWorkbookModel> LoadWorkbook(const std::string& fileName) {
     if (!platform::FileExists(fileName)) RaiseExcelError(TExcelError::FileNotFound, {fileName});
+    // The legacy formats are known by their first bytes, whatever the file's extension.
+    char head[8] = {};
+    std::ifstream in(fileName, std::ios::binary);
+    in.read(head, sizeof head);
+    if (IsLegacyWorkbook(std::string_view(head, static_cast<std::size_t>(in.gcount())))) return LoadBiffWorkbook(fileName);
     return WithExcelErrors([&] { return TLoader(fileName).Build(package::ReadZipFile(fileName)); });
 }
 

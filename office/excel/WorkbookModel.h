@@ -184,6 +184,8 @@ struct TProtectionData {
     std::string Hash;  // Base64; empty without a password
     std::string Salt;
     int SpinCount = 0;
+    // The 16-bit hash the legacy workbook formats store; none without a password.
+    std::optional<std::uint16_t> LegacyHash;
 };
 
 // What a sheet of an opened file keeps: its part's tree, in which everything the model does
@@ -269,6 +271,9 @@ public:
     TStringTable Strings;
     bool Date1904 = false;
     std::unique_ptr<TLoadedWorkbook> Loaded;  // null for a new workbook
+    // The file-format code of the legacy file it was opened from, in which saving without a
+    // code keeps it; none for a workbook package or a new workbook.
+    std::optional<int> FileFormat;
 
     // A sheet named `name`, at `position` (0-based).
     TSheetModel& InsertSheet(std::size_t position, std::string name);

@@ -149,6 +149,13 @@ void WriteProtection(TXmlOut& out, const TSheetModel& sheet) {
             .Attr("hashValue", protection.Hash)
             .Attr("saltValue", protection.Salt)
             .Attr("spinCount", protection.SpinCount);
+    else if (protection.LegacyHash) {
+        // A sheet opened from a legacy file knows only that file's 16-bit hash, which the
+        // package keeps in its own attribute, so the sheet stays locked by its password.
+        char hash[8];
+        std::snprintf(hash, sizeof hash, "%04X", static_cast<unsigned>(*protection.LegacyHash));
+        out.Attr("password", hash);
+    }
     out.Raw(" sheet=\"1\" objects=\"1\" scenarios=\"1\"/>");
 }
 

@@ -1,7 +1,10 @@
 # Writes the workbooks the opening tests start from, with openpyxl:
 #   make_xlsx.py book <file>      two sheets, a formula, a chart and a defined name
 #   make_xlsx.py template <file>  a template (.xltx content) with one styled sheet
+#   make_xlsx.py cached <file>    one sheet of formulas with their last values, an error and a
+#                                 rich text, written by hand (openpyxl keeps no formula values)
 import sys
+import zipfile
 
 import openpyxl
 from openpyxl.chart import BarChart, Reference
@@ -39,5 +42,42 @@ def template(path):
     wb.save(path)
 
 
+def cached(path):
+    main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+    rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+    parts = {
+        "[Content_Types].xml":
+            '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+            '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+            '<Default Extension="xml" ContentType="application/xml"/>'
+            '<Override PartName="/xl/workbook.xml" '
+            'ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
+            '<Override PartName="/xl/worksheets/sheet1.xml" '
+            'ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/></Types>',
+        "_rels/.rels":
+            '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+            '<Relationship Id="rId1" Target="xl/workbook.xml" '
+            'Type="%s/officeDocument"/></Relationships>' % rel,
+        "xl/workbook.xml":
+            '<workbook xmlns="%s" xmlns:r="%s"><sheets><sheet name="Values" sheetId="1" r:id="rId1"/>'
+            '</sheets></workbook>' % (main, rel),
+        "xl/_rels/workbook.xml.rels":
+            '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+            '<Relationship Id="rId1" Target="worksheets/sheet1.xml" Type="%s/worksheet"/></Relationships>' % rel,
+        "xl/worksheets/sheet1.xml":
+            '<worksheet xmlns="%s"><sheetData><row r="1">'
+            '<c r="A1"><f>1+1</f><v>2</v></c>'
+            '<c r="B1" t="str"><f>"a"&amp;"b"</f><v>ab</v></c>'
+            '<c r="C1" t="e"><f>1/0</f><v>#DIV/0!</v></c>'
+            '<c r="D1" t="b"><f>TRUE()</f><v>1</v></c>'
+            '<c r="E1" t="inlineStr"><is><r><t>ri</t></r><r><rPr><b/></rPr><t>ch</t></r></is></c>'
+            '<c r="F1"><f>NOW()</f></c>'
+            '</row></sheetData></worksheet>' % main,
+    }
+    with zipfile.ZipFile(path, "w") as z:
+        for name, text in parts.items():
+            z.writestr(name, text)
+
+
 if __name__ == "__main__":
-    {"book": book, "template": template}[sys.argv[1]](sys.argv[2])
+    {"book": book, "template": template, "cached": cached}[sys.argv[1]](sys.argv[2])

@@ -1,0 +1,110 @@
+// Merging into a legacy workbook: a run with soMergeData into the file an earlier run saved
+// with file-format code 39 writes below its used rows and saves it in its own format again,
+// read back by xlrd.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "library/core/ExportDS.h"
+#include "library/engines/TbnEngine.h"
+#include "library/writers/Tbn2OLE.h"
+#include "office/excel/ExcelServer.h"
+#include "tests/office/package/PackageTestSupport.h"
+#include "tests/platform/forms/FormsTestSupport.h"
+#include "tests/support/FormatSettingsGuard.h"
+
+using namespace tabulon;
+using platform::Variant;
+using TLines = std::vector<std::string>;
+
+namespace {
+
+// The BIFF version, then the line of the sheet "Data" and its cells (see xls_dump.py).
+TLines CellLines(const std::string& xls) {
+    int status = 0;
+    const std::string out = packagetest::RunProgram(
+        {packagetest::SystemPython, std::string(TABULON_EXCEL_TEST_DIR) + "/xls_dump.py", xls}, status);
+    EXPECT_EQ(status, 0) << "xlrd could not read " << xls << "\n" << out;
+    TLines lines;
+    bool data = false;
+    std::size_t start = 0;
+    for (std::size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = out.substr(start, end - start);
+        if (line.rfind("sheet|", 0) == 0) data = line.rfind("sheet|Data|", 0) == 0;
+        if (line.rfind("biff|", 0) == 0 || (data && (line.rfind("sheet|", 0) == 0 || line.rfind("cell|", 0) == 0)))
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+struct TServer {
+    TServer() { office::excel::RegisterServer(); }
+    ~TServer() { office::excel::UnregisterServer(); }
+};
+
+struct LegacyMerge : testing::Test {
+    TServer Server;
+    packagetest::TScratch Scratch;
+    testsupport::FormatSettingsGuard Formats;
+    formstest::TDialogRecorder Boxes;
+    std::vector<std::vector<Variant>> Rows;
+    int Row = 0;
+
+    // One run over `Rows` into `file`: a text and an integer column.
+    void Run(const std::string& file, TMSExcelVersion version, bool merge) {
+        TTbnVirtualDataEngine engine(nullptr);
+        engine.SetOnCount([this](platform::TObject*, int& count) { count = static_cast<int>(Rows.size()); });
+        engine.SetOnFirst([this](platform::TObject*) { Row = 0; });
+        engine.SetOnNext([this](platform::TObject*, bool&) { ++Row; });
+        engine.SetOnGetValue([this](platform::TObject*, TTbnColumn* column, Variant& value) {
+            value = Rows.at(static_cast<std::size_t>(Row)).at(static_cast<std::size_t>(column->Index()));
+        });
+        TTabulonToExcel writer(nullptr);
+        writer.SetColumnSource(csDataEngine);
+        writer.SetDataEngine(&engine);
+        writer.SetAnimatedStatus(false);
+        writer.SetKeyGenerator("Data");
+        writer.SetFileName(file);
+        writer.SetExcelVersion(version);
+        writer.SetAddTitle(true);
+        if (merge) writer.SetOptions(writer.Options() + TQoOptions{soMergeData});
+        for (const auto& [name, type] : {std::pair{"Name", ctString}, std::pair{"Count", ctInteger}}) {
+            TTbnColumn* column = writer.GetColumns()->Add();
+            column->SetFieldName(name);
+            column->Title()->SetCaption(name);
+            column->SetDataType(type);
+        }
+        writer.Execute();
+        ASSERT_EQ(writer.Statistic()->Result(), erCompleted);
+    }
+};
+
+}  // namespace
+
+// The second run, without a code of its own, appends its title and rows below the three used
+// rows; the first rows read back unchanged and the file stays BIFF5.
+TEST_F(LegacyMerge, AMergeIntoACode39FileAppendsBelowItsRowsAndKeepsItsFormat) {
+    const std::string file = Scratch / "book.xls";
+    Rows = {{"Angelfish", 2}, {"Barracuda", 12}};
+    Run(file, evExcel5, false);
+    const TLines before = CellLines(file);
+    ASSERT_EQ(before.at(0), "biff|70");
+    ASSERT_EQ(before.at(1), "sheet|Data|rows=3|cols=2|frozen=0,0");
+
+    Rows = {{"Cod", 7}};
+    Run(file, evExcelAuto, true);
+    const TLines after = CellLines(file);
+    EXPECT_EQ(after.at(0), "biff|70");
+    EXPECT_EQ(after.at(1), "sheet|Data|rows=5|cols=2|frozen=0,0");
+    // Every cell of the first run, with its type, value and format, as it was.
+    ASSERT_GE(after.size(), before.size());
+    EXPECT_EQ(TLines(after.begin() + 2, after.begin() + static_cast<std::ptrdiff_t>(before.size())),
+              TLines(before.begin() + 2, before.end()));
+    const TLines appended(after.begin() + static_cast<std::ptrdiff_t>(before.size()), after.end());
+    ASSERT_EQ(appended.size(), 4u);
+    EXPECT_EQ(appended[0].substr(0, 17), "cell|A4|s|'Name'|");
+    EXPECT_EQ(appended[2].substr(0, 16), "cell|A5|s|'Cod'|");
+    EXPECT_EQ(appended[3].substr(0, 16), "cell|B5|n|7.0|0|");
+}
