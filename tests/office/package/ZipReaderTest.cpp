@@ -146,6 +146,7 @@ TEST(ZipReaderTest, SixLargePartsAreRefusedFromTheDirectoryWithLittleMemory) {
 
     const TMeasured measured = MeasurePeak([&] { ReadZipFile(file); });
     EXPECT_EQ(measured.Failure, file + ": its parts would take more than 1024 MB when unpacked");
+    RecordProperty("PeakGrowthKb", std::to_string(measured.PeakGrowthKb));
     EXPECT_GE(measured.PeakGrowthKb, 0);
     EXPECT_LT(measured.PeakGrowthKb, MemoryBoundKb);
 }
@@ -156,6 +157,7 @@ TEST(ZipReaderTest, AHugeBitmapHeaderIsRefusedWithLittleMemory) {
     huge.replace(18, 8, std::string("\x80\x3e\x00\x00\x80\x3e\x00\x00", 8));
     const TMeasured measured = MeasurePeak([&] { ReadPicture(huge, "huge.bmp"); });
     EXPECT_EQ(measured.Failure, "huge.bmp: it declares 16000 x 16000 pixels, more than 25000000 allowed");
+    RecordProperty("PeakGrowthKb", std::to_string(measured.PeakGrowthKb));
     EXPECT_GE(measured.PeakGrowthKb, 0);
     EXPECT_LT(measured.PeakGrowthKb, MemoryBoundKb);
 }
