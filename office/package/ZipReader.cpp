@@ -32,7 +32,8 @@ struct TEntry {
 
 class TReader {
 public:
-    TReader(std::string name, const TZipLimits& limits) : FName(std::move(name)), FLimits(limits) {}
+    TReader(std::string name, const TEntryWatcher& watch, const TZipLimits& limits)
+        : FName(std::move(name)), FWatch(watch), FLimits(limits) {}
 
     [[noreturn]] void Fail(const std::string& reason) const {
         RaisePackageError(TPackageFailure::CannotOpen, FName, reason);
@@ -47,6 +48,7 @@ private:
     std::string ReadEntry(zip_t* archive, const TEntry& entry) const;
 
     std::string FName;
+    const TEntryWatcher& FWatch;
     TZipLimits FLimits;
 };
 
@@ -139,6 +141,15 @@ std::string TReader::ReadEntry(zip_t* archive, const TEntry& entry) const {
     }
     std::string data;
     data.reserve(static_cast<std::size_t>(entry.Size));  // within the limits checked
+    const auto watch = [&](bool complete) {
+        if (!FWatch) return;
+        try {
+            FWatch(entry.Name, data, complete);
+        } catch (...) {
+            zip_fclose(file);
+            throw;
+        }
+    };
     char buffer[65536];
     for (;;) {
         const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
@@ -156,7 +167,9 @@ std::string TReader::ReadEntry(zip_t* archive, const TEntry& entry) const {
             Fail("the part '" + entry.Name + "' is damaged (it is longer than its directory entry says)");
         }
         data.append(buffer, static_cast<std::size_t>(n));
+        watch(false);
     }
+    watch(true);
     zip_fclose(file);
     return data;
 }
@@ -196,8 +209,9 @@ std::vector<TKeptPart> TReader::Read(zip_source_t* source, bool startsLikeZip) c
 
 }  // namespace
 
-std::vector<TKeptPart> ReadZipMemory(const std::string& data, const std::string& name, const TZipLimits& limits) {
-    const TReader reader(name, limits);
+std::vector<TKeptPart> ReadZipMemory(const std::string& data, const std::string& name, const TEntryWatcher& watch,
+                                     const TZipLimits& limits) {
+    const TReader reader(name, watch, limits);
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(data.data(), data.size(), 0, &error);
@@ -206,8 +220,9 @@ std::vector<TKeptPart> ReadZipMemory(const std::string& data, const std::string&
     return reader.Read(source, data.compare(0, 2, "PK") == 0);
 }
 
-std::vector<TKeptPart> ReadZipFile(const std::string& fileName, const TZipLimits& limits) {
-    const TReader reader(fileName, limits);
+std::vector<TKeptPart> ReadZipFile(const std::string& fileName, const TEntryWatcher& watch,
+                                   const TZipLimits& limits) {
+    const TReader reader(fileName, watch, limits);
     std::ifstream file(fileName, std::ios::binary);
     if (!file) reader.Fail("it cannot be read");
     char head[2] = {0, 0};

@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "office/package/Package.h"
@@ -30,12 +32,17 @@ inline constexpr std::size_t MaxEntries = DefaultZipLimits.MaxEntries;
 inline constexpr std::uint64_t MaxPartSize = DefaultZipLimits.MaxPartSize;
 inline constexpr std::uint64_t MaxPackageSize = DefaultZipLimits.MaxPackageSize;
 
+// Sees each entry's bytes while they are read: `data` holds all of them so far, `complete`
+// says that no more follow. It may raise to refuse the package before the rest is read.
+using TEntryWatcher = std::function<void(const std::string& name, std::string_view data, bool complete)>;
+
 // Every entry of the zip in `fileName` but folder entries, in the file's order. Raises the
 // not-a-package failure for a file that is no zip, else the cannot-open failure with the
 // reason: cannot be read, damaged, an unsafe entry, a part stored twice, too large.
-std::vector<TKeptPart> ReadZipFile(const std::string& fileName, const TZipLimits& limits = DefaultZipLimits);
+std::vector<TKeptPart> ReadZipFile(const std::string& fileName, const TEntryWatcher& watch = {},
+                                   const TZipLimits& limits = DefaultZipLimits);
 // The same for a zip held in memory (`name` stands in the errors).
 std::vector<TKeptPart> ReadZipMemory(const std::string& data, const std::string& name,
-                                     const TZipLimits& limits = DefaultZipLimits);
+                                     const TEntryWatcher& watch = {}, const TZipLimits& limits = DefaultZipLimits);
 
 }  // namespace office::package

@@ -114,7 +114,7 @@ std::string Zip(const std::vector<TRawEntry>& entries) {
 // "ok" when the package opens, else the reason it is refused for.
 std::string Outcome(const std::string& zip, const TZipLimits& limits = DefaultZipLimits) {
     try {
-        ReadZipMemory(zip, "test.zip", limits);
+        ReadZipMemory(zip, "test.zip", {}, limits);
     } catch (const EPackageError& e) {
         return e.Reason();
     }
