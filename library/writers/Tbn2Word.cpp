@@ -61,6 +61,12 @@ constexpr int HorizontalBorders[] = {-1, -3, -5};
 
 constexpr const char* strOldFileKept = "The file %s was not replaced; it is as it was before the export.";
 
+// Whether two names name one file (a link to it, another path).
+bool SameFile(const std::string& one, const std::string& other) {
+    std::error_code error;
+    return one == other || std::filesystem::equivalent(one, other, error);
+}
+
 // Whether a file has no write rights for anyone or not for this process.
 bool IsReadOnly(const std::string& fileName) {
     namespace fs = std::filesystem;
@@ -216,7 +222,9 @@ void TTabulonToWord::InternalFileCreate(const std::string& Name) {
         else if (FTemplateFile.empty())
             documents.Call("Add");
         else
-            documents.Call("Open", {FTemplateFile});
+            // Opened read-only unless it is the target, so that runs that share a template do
+            // not wait for one another.
+            documents.Call("Open", {Named("FileName", FTemplateFile), Named("ReadOnly", !SameFile(FTemplateFile, Name))});
         FDocument = FWordApp.Get("ActiveDocument");
         if (!FPageSetup->UseDefault()) {
             const OleVariant setup = FDocument.Get("PageSetup");

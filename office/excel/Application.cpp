@@ -8,6 +8,7 @@
 #include "office/excel/Workbook.h"
 #include "office/excel/WorkbookLoader.h"
 #include "office/excel/Worksheet.h"
+#include "office/package/FileLock.h"
 #include "platform/ole/RunningObjects.h"
 #include "platform/rtl/FileName.h"
 
@@ -15,6 +16,16 @@ using platform::DispArgs;
 using platform::DispatchTable;
 
 namespace office::excel {
+
+namespace {
+
+// The lock on a file about to be read; another program's is waited for a short time.
+std::shared_ptr<package::TFileLock> LockForReading(const std::string& fileName, bool exclusive) {
+    return WithExcelErrors(
+        [&] { return package::LockFile(fileName, exclusive, package::TPackageFailure::CannotOpen); });
+}
+
+}  // namespace
 
 TWorkbooks::TWorkbooks(std::shared_ptr<const platform::TFormatSettings> regional) : FRegional(std::move(regional)) {}
 
@@ -38,24 +49,37 @@ std::shared_ptr<TWorkbook> TWorkbooks::Add(const std::string& templateFile) {
         return Adopt(std::make_shared<TWorkbook>(self, std::move(model), "Book" + std::to_string(++FUntitled),
                                                  FRegional));
     }
-    // A workbook made from a template is untitled, named after the template.
+    // A workbook made from a template is untitled, named after the template. The template
+    // stays locked, shared, while the workbook is open: saved over the template, the workbook
+    // makes it exclusive, and no other program has saved over it in between.
+    std::shared_ptr<package::TFileLock> lock = LockForReading(templateFile, false);
     std::unique_ptr<TWorkbookModel> model = LoadWorkbook(templateFile);
     model->FileFormat.reset();  // a new workbook, saved as a workbook package unless told otherwise
     const std::string base = platform::ChangeFileExt(platform::ExtractFileName(templateFile), "");
-    return Adopt(std::make_shared<TWorkbook>(self, std::move(model), base + std::to_string(++FUntitled), FRegional));
+    auto workbook = std::make_shared<TWorkbook>(self, std::move(model), base + std::to_string(++FUntitled), FRegional);
+    workbook->HoldLock(std::move(lock));
+    return Adopt(workbook);
 }
 
 std::shared_ptr<TWorkbook> TWorkbooks::Open(const std::string& fileName) {
     auto self = std::static_pointer_cast<TWorkbooks>(shared_from_this());
-    return Adopt(
-        std::make_shared<TWorkbook>(self, LoadWorkbook(fileName), platform::ExtractFileName(fileName), FRegional));
+    // Locked before it is read, exclusively, as it may be saved over.
+    std::shared_ptr<package::TFileLock> lock = LockForReading(fileName, true);
+    auto workbook =
+        std::make_shared<TWorkbook>(self, LoadWorkbook(fileName), platform::ExtractFileName(fileName), FRegional);
+    workbook->HoldLock(std::move(lock));
+    return Adopt(workbook);
 }
 
 void TWorkbooks::Remove(const TWorkbook* workbook) {
     std::erase_if(FItems, [&](const std::shared_ptr<TWorkbook>& item) { return item.get() == workbook; });
 }
 
-void TWorkbooks::CloseAll() { FItems.clear(); }
+void TWorkbooks::CloseAll() {
+    // A workbook a caller still holds is closed all the same: its file is let go.
+    for (const std::shared_ptr<TWorkbook>& workbook : FItems) workbook->HoldLock(nullptr);
+    FItems.clear();
+}
 
 const DispatchTable& TWorkbooks::Members() const {
     static const DispatchTable table =

@@ -55,6 +55,9 @@ constexpr std::uint32_t DefaultPalette[56] = {
     0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696, 0x003366, 0x339966,
     0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333};
 
+// BIFF2 knows no cell colours, only a shaded cell, which reads as a silver fill.
+constexpr unsigned Biff2Shade = 22;
+
 // Bounds on the tables of a file, well above what the application itself writes; they keep a
 // hostile file from making the distinct tables of the model slow.
 constexpr std::size_t FontLimit = 1024;
@@ -405,6 +408,7 @@ std::uint32_t TBiffLoader::StyleOfAttributes(std::string_view a) {
     const unsigned last = static_cast<unsigned char>(a[2]);
     file.Horizontal = last & 0x07;
     file.Left = (last >> 3) & 1, file.Right = (last >> 4) & 1, file.Top = (last >> 5) & 1, file.Bottom = (last >> 6) & 1;
+    if (last & 0x80) file.Pattern = 1, file.Fore = Biff2Shade;
     // A file without XF records: its own format table built from the attributes met.
     FXfs.push_back(file);
     FXfStyles.push_back(std::nullopt);
@@ -446,6 +450,7 @@ void TBiffLoader::ReadXf(TBody& body, std::uint16_t id) {
         const unsigned last = body.U8();
         xf.Horizontal = last & 0x07;
         xf.Left = (last >> 3) & 1, xf.Right = (last >> 4) & 1, xf.Top = (last >> 5) & 1, xf.Bottom = (last >> 6) & 1;
+        if (last & 0x80) xf.Pattern = 1, xf.Fore = Biff2Shade;
     } else if (id == rec::Xf3 || id == rec::Xf4) {
         xf.Font = body.U8();
         xf.Format = body.U8();

@@ -7,6 +7,7 @@
 #include "office/excel/ExcelErrors.h"
 #include "office/excel/FileFormats.h"
 #include "office/excel/Worksheet.h"
+#include "office/package/FileLock.h"
 #include "platform/rtl/FileName.h"
 
 using platform::DispArgs;
@@ -56,6 +57,10 @@ void TWorkbook::SaveAs(const std::string& fileName, const platform::DispArg& fil
     // file saves it in its own format again.
     const std::optional<int> code = fileFormat.IsMissing() ? FModel->FileFormat : std::optional<int>(fileFormat.Integer());
     if (fileName.empty()) RaiseExcelError(TExcelError::CannotSave, {fileName, "the file name is empty"});
+    // Held from here to the rename whatever the format, so that no other program replaces the
+    // file in between; a file this workbook was opened from is locked already.
+    const std::shared_ptr<package::TFileLock> lock =
+        WithExcelErrors([&] { return package::LockFile(fileName, true, package::TPackageFailure::CannotSave); });
     const std::shared_ptr<TWorksheet> active = ActiveSheet();
     SaveWorkbookAs(*FModel, fileName, code, active ? &active->Model() : nullptr);
     FModel->FileFormat = code == OpenXmlWorkbook ? std::nullopt : code;
@@ -63,6 +68,7 @@ void TWorkbook::SaveAs(const std::string& fileName, const platform::DispArg& fil
 }
 
 void TWorkbook::Close() {
+    FLock.reset();
     if (const std::shared_ptr<TWorkbooks> owner = FOwner.lock()) owner->Remove(this);
 }
 

@@ -11,6 +11,10 @@
 #include "platform/ole/AutomationObject.h"
 #include "platform/rtl/FormatSettings.h"
 
+namespace office::package {
+class TFileLock;
+}
+
 namespace office::excel {
 
 class TWorkbooks;
@@ -36,6 +40,8 @@ public:
     // Saves under `fileName` in file format `fileFormat` (missing: the workbook format).
     void SaveAs(const std::string& fileName, const platform::DispArg& fileFormat);
     void Close();
+    // Keeps the lock on the file the workbook was opened (or made) from while it is open.
+    void HoldLock(std::shared_ptr<package::TFileLock> lock) { FLock = std::move(lock); }
 
 protected:
     const platform::DispatchTable& Members() const override;
@@ -52,6 +58,7 @@ private:
     std::vector<std::shared_ptr<TWorksheet>> FSheets;
     std::weak_ptr<TWorksheet> FActive;
     int FNextSheet = 1;
+    std::shared_ptr<package::TFileLock> FLock;
 };
 
 // The workbook's sheets as a collection.

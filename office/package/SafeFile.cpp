@@ -7,12 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
 
+#include "office/package/FileLock.h"
 #include "office/package/PackageErrors.h"
 #include "platform/rtl/FileName.h"
 
@@ -36,7 +38,45 @@ std::string FollowLinks(const std::string& name) {
     return current;  // a loop: opening it reports the system's reason
 }
 
+struct TWriteFault {
+    std::int64_t Left = -1;  // bytes still written; negative while no fault is set
+    int Error = ENOSPC;
+};
+
+TWriteFault& WriteFault() {
+    static TWriteFault fault;
+    return fault;
+}
+
 }  // namespace
+
+void FailWritesAfter(std::int64_t bytes, int error) { WriteFault() = TWriteFault{bytes, error}; }
+
+bool WriteAll(int descriptor, const void* data, std::size_t size) {
+    const char* bytes = static_cast<const char*>(data);
+    TWriteFault& fault = WriteFault();
+    while (size > 0) {
+        std::size_t chunk = size;
+        if (fault.Left >= 0) {
+            if (fault.Left == 0) {
+                errno = fault.Error;
+                return false;
+            }
+            chunk = std::min<std::size_t>(chunk, static_cast<std::size_t>(fault.Left));
+        }
+        const ssize_t n = ::write(descriptor, bytes, chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        if (fault.Left >= 0) fault.Left -= n;
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
 
 std::string TemporaryNameFor(const std::string& target, const std::string& suffix, long nameMax) {
     std::string folder = platform::ExtractFilePath(target);
@@ -65,6 +105,7 @@ TSafeFile::TSafeFile(std::string target) : FName(std::move(target)) {
         FMode = info.st_mode & 07777;
         FGroup = info.st_gid;
     }
+    FLock = LockFile(FName, true, TPackageFailure::CannotSave);
     std::string folder = platform::ExtractFilePath(FTarget);
     if (folder.empty()) folder = "./";
     const long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
@@ -106,6 +147,7 @@ void TSafeFile::Commit() {
     if (::close(descriptor) != 0) Fail(std::strerror(errno));
     if (::rename(FTemporary.c_str(), FTarget.c_str()) != 0) Fail(std::strerror(errno));
     FTemporary.clear();
+    FLock.reset();
 }
 
 }  // namespace office::package

@@ -4,19 +4,26 @@
 // us, its group) or, for a new file, those a new file gets (0666 less the umask), flushes it
 // and renames it over the target. A target that is a symbolic link is followed: the file it
 // names is replaced and the link stays. A file that is not committed is removed, and the
-// target stays as it was.
+// target stays as it was. The target is locked (see FileLock.h) from before the temporary
+// file is made until the rename: another program that opened it to save over it waits.
 #pragma once
 
 #include <sys/types.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 
 namespace office::package {
 
+class TFileLock;
+
 class TSafeFile {
 public:
-    // Refuses a target that exists and cannot be written, then creates the temporary file;
-    // raises the cannot-save failure, naming the target and the reason.
+    // Refuses a target that exists and cannot be written, waits for another program's lock on
+    // it, then creates the temporary file; raises the cannot-save failure, naming the target
+    // and the reason ("in use" when the wait was in vain).
     explicit TSafeFile(std::string target);
     ~TSafeFile();
     TSafeFile(const TSafeFile&) = delete;
@@ -37,7 +44,17 @@ private:
     bool FReplaces = false;  // a file stood at the target
     mode_t FMode = 0;
     gid_t FGroup = 0;
+    std::shared_ptr<TFileLock> FLock;
 };
+
+// Writes all `size` bytes to `descriptor`, as every byte of a saved package reaches its file;
+// answers false with errno set when the system refuses them.
+bool WriteAll(int descriptor, const void* data, std::size_t size);
+
+// For tests of what a failed save leaves behind: from now on WriteAll writes `bytes` more
+// bytes, then fails with `error` (no space, by default) as a full disk would. A negative
+// count ends it.
+void FailWritesAfter(std::int64_t bytes, int error);
 
 // The temporary name beside `target` with the given suffix, shortened so that it fits within
 // the folder's limit of `nameMax` bytes whatever the target's name.

@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "office/package/PackageErrors.h"
+#include "office/package/SafeFile.h"
 
 namespace office::package {
 
@@ -83,18 +84,11 @@ zip_int64_t OutputCallback(void* state, void* data, zip_uint64_t length, zip_sou
         case ZIP_SOURCE_REMOVE:
             return 0;
         case ZIP_SOURCE_WRITE: {
-            const char* bytes = static_cast<const char*>(data);
-            zip_uint64_t done = 0;
-            while (done < length) {
-                const ssize_t n = ::write(output.Descriptor, bytes + done, length - done);
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) {
-                    zip_error_set(&output.Error, ZIP_ER_WRITE, errno);
-                    return -1;
-                }
-                done += static_cast<zip_uint64_t>(n);
+            if (!WriteAll(output.Descriptor, data, length)) {
+                zip_error_set(&output.Error, ZIP_ER_WRITE, errno);
+                return -1;
             }
-            return static_cast<zip_int64_t>(done);
+            return static_cast<zip_int64_t>(length);
         }
         case ZIP_SOURCE_SEEK_WRITE: {
             auto* seek = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, &output.Error);

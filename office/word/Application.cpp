@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "office/package/FileLock.h"
 #include "office/word/Document.h"
 #include "office/word/DocumentLoader.h"
 #include "office/word/WordErrors.h"
@@ -43,16 +44,25 @@ std::shared_ptr<TDocument> TDocuments::Add() {
                                              "Document" + std::to_string(++FUntitled)));
 }
 
-std::shared_ptr<TDocument> TDocuments::Open(const std::string& fileName) {
+std::shared_ptr<TDocument> TDocuments::Open(const std::string& fileName, bool readOnly) {
     auto self = std::static_pointer_cast<TDocuments>(shared_from_this());
-    return Adopt(std::make_shared<TDocument>(self, LoadPackage(fileName), platform::ExtractFileName(fileName)));
+    // Locked before it is read, so that what is read is what another program last saved.
+    std::shared_ptr<package::TFileLock> lock =
+        WithWordErrors([&] { return package::LockFile(fileName, !readOnly, package::TPackageFailure::CannotOpen); });
+    auto document = std::make_shared<TDocument>(self, LoadPackage(fileName), platform::ExtractFileName(fileName));
+    document->HoldLock(std::move(lock));
+    return Adopt(document);
 }
 
 void TDocuments::Remove(const TDocument* document) {
     std::erase_if(FItems, [&](const std::shared_ptr<TDocument>& item) { return item.get() == document; });
 }
 
-void TDocuments::CloseAll() { FItems.clear(); }
+void TDocuments::CloseAll() {
+    // A document a caller still holds is closed all the same: its file is let go.
+    for (const std::shared_ptr<TDocument>& document : FItems) document->HoldLock(nullptr);
+    FItems.clear();
+}
 
 const DispatchTable& TDocuments::Members() const {
     static const DispatchTable table =
@@ -60,7 +70,8 @@ const DispatchTable& TDocuments::Members() const {
             .Get("Count", &TDocuments::Count)
             .Get("Item", {"Index"}, [](TDocuments& d, const DispArgs& a) { return d.Item(a[0].Integer()); })
             .Method("Add", &TDocuments::Add)
-            .Method("Open", {"FileName"}, [](TDocuments& d, const DispArgs& a) { return d.Open(a[0].String()); });
+            .Method("Open", {"FileName", "ConfirmConversions", "ReadOnly"},
+                    [](TDocuments& d, const DispArgs& a) { return d.Open(a[0].String(), a[2].Boolean(false)); });
     return table;
 }
 

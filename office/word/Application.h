@@ -32,8 +32,11 @@ public:
     std::shared_ptr<TDocument> Item(int index) const;
     // A new empty document, made active.
     std::shared_ptr<TDocument> Add();
-    // The document (or template) in `fileName`, made active; raises the file's errors.
-    std::shared_ptr<TDocument> Open(const std::string& fileName);
+    // The document (or template) in `fileName`, made active; raises the file's errors. The
+    // file is locked while the document is open: exclusively, as it may be saved over, or
+    // shared when it is opened read-only. Another program's lock is waited for a short time,
+    // then the file is refused as in use.
+    std::shared_ptr<TDocument> Open(const std::string& fileName, bool readOnly = false);
     // The active document, or null.
     std::shared_ptr<TDocument> Active() const { return FItems.empty() ? nullptr : FItems.back(); }
     // Takes a closed document out of the collection.

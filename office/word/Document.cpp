@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "office/package/FileLock.h"
 #include "office/word/Application.h"
 #include "office/word/Packager.h"
 #include "office/word/Parts.h"
@@ -77,6 +78,7 @@ void TDocument::SaveAs(const std::string& fileName, const DispArg& fileFormat) {
 }
 
 void TDocument::Close() {
+    FLock.reset();
     if (const std::shared_ptr<TDocuments> owner = FOwner.lock()) owner->Remove(this);
 }
 

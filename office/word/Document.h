@@ -9,6 +9,10 @@
 #include "office/word/DocumentModel.h"
 #include "platform/ole/AutomationObject.h"
 
+namespace office::package {
+class TFileLock;
+}
+
 namespace office::word {
 
 class TDocuments;
@@ -32,6 +36,8 @@ public:
     // Saves a complete package under `fileName`; a file format other than a document's raises.
     void SaveAs(const std::string& fileName, const platform::DispArg& fileFormat);
     void Close();
+    // Keeps the lock on the file the document was opened from while it is open.
+    void HoldLock(std::shared_ptr<package::TFileLock> lock) { FLock = std::move(lock); }
 
 protected:
     const platform::DispatchTable& Members() const override;
@@ -40,6 +46,7 @@ private:
     std::weak_ptr<TDocuments> FOwner;
     std::unique_ptr<TDocumentModel> FModel;
     std::string FName;
+    std::shared_ptr<package::TFileLock> FLock;
 };
 
 class TPageSetup : public platform::AutomationObject {

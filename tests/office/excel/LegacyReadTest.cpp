@@ -129,7 +129,7 @@ protected:
 
     // Two sheets: a frozen title row, texts, integers, a float, a date, a Boolean, fonts,
     // colours, borders, widths, a hidden column, a row height, page setup and protection.
-    void Save(const std::string& file, int code) {
+    void Save(const std::string& file, int code, bool twoSheets = true) {
         OleVariant app = StartExcel();
         OleVariant book = app.Get("Workbooks").Call("Add");
         OleVariant sheet = app.Get("ActiveSheet");
@@ -155,9 +155,11 @@ protected:
         sheet.Get("Rows", {2}).Call("Select");
         app.Get("ActiveWindow").Put("FreezePanes", true);
         sheet.Call("Protect", {Named("Password", "secret")});
-        OleVariant second = book.Get("Sheets").Call("Add");
-        second.Put("Name", "More");
-        second.Get("Range", {"B2", "B2"}).Put("Value", RowArray({"second"}));
+        if (twoSheets) {
+            OleVariant second = book.Get("Sheets").Call("Add");
+            second.Put("Name", "More");
+            second.Get("Range", {"B2", "B2"}).Put("Value", RowArray({"second"}));
+        }
         book.Call("SaveAs", {file, code});
         book.Call("Close");
         app.Call("Quit");
@@ -214,6 +216,27 @@ TEST_F(LegacyReadTest, SavedFilesOpenAndSaveAgainUnchanged) {
         char hash[8];
         std::snprintf(hash, sizeof hash, "%04X", office::excel::LegacyPasswordHash("secret"));
         EXPECT_EQ(password, std::string(hash) + "\n");
+    }
+}
+
+// The one-sheet worksheets of the codes 16 to 33 open and save again unchanged in their own
+// version, as xlrd reads them.
+TEST_F(LegacyReadTest, SavedWorksheetsOpenAndSaveAgainUnchanged) {
+    for (const int code : {16, 27, 29, 33}) {
+        SCOPED_TRACE(code);
+        const std::string original = scratch / ("original" + std::to_string(code) + ".xls");
+        const std::string again = scratch / ("again" + std::to_string(code) + ".xls");
+        Save(original, code, false);
+        {
+            OleVariant app = StartExcel();
+            OleVariant book = app.Get("Workbooks").Call("Open", {original});
+            book.Call("SaveAs", {again});
+            app.Call("Quit");
+        }
+        const std::string before = DumpWithXlrd(original);
+        EXPECT_EQ(Lines(before, "cell|").size(), 12u) << before;
+        EXPECT_EQ(DumpWithXlrd(again), before);
+        EXPECT_EQ(LoadWorkbook(again)->FileFormat, code == 27 ? 16 : code);
     }
 }
 

@@ -1,0 +1,148 @@
+// Two processes that append to one file at once: the second waits for the first and then
+// appends too, or, when the first keeps the file longer than the second waits, fails with a
+// box that says the file is in use, and the file holds the first one's rows. Never do both
+// report success with one's rows lost.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "office/package/FileLock.h"
+#include "tests/library/writers/faults/WriterRun.h"
+#include "tests/platform/forms/FormsTestSupport.h"
+#include "tests/support/FormatSettingsGuard.h"
+
+using namespace faulttest;
+using namespace std::chrono_literals;
+
+namespace {
+
+char Receive(int descriptor) {
+    char c = 0;
+    return ::read(descriptor, &c, 1) == 1 ? c : '\0';
+}
+
+void Send(int descriptor, char c) {
+    if (::write(descriptor, &c, 1) != 1) ::_exit(90);
+}
+
+// Forks a child that runs `run` and ends with its answer.
+pid_t Child(const std::function<int()>& run) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        int code = 91;
+        try {
+            code = run();
+        } catch (...) {
+        }
+        ::_exit(code);
+    }
+    return pid;
+}
+
+int Wait(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+// Exit codes of a child's run.
+constexpr int Completed = 0;
+constexpr int FailedWithBox = 10;
+
+}  // namespace
+
+TEST(ConcurrentRun, TheSecondOfTwoAppendingRunsWaitsOrFailsClearly) {
+    struct TCase {
+        TKind Kind;
+        std::chrono::milliseconds Hold;  // how long the first run keeps the file after opening it
+        std::chrono::milliseconds Wait;  // how long the second waits for a lock on it
+        bool SecondAppends;
+        const char* Box;  // what the second's failure box says
+    };
+    // The database engine waits its own busy timeout (a second) for the other's write lock.
+    const TCase cases[] = {
+        {TKind::Word, 300ms, 5000ms, true, ""},
+        {TKind::Word, 700ms, 200ms, false, "in use by another program"},
+        {TKind::Excel, 300ms, 5000ms, true, ""},
+        {TKind::Excel, 700ms, 200ms, false, "in use by another program"},
+        {TKind::Access, 300ms, 5000ms, true, ""},
+        {TKind::Access, 1500ms, 200ms, false, "Could not update; currently locked."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(KindName(c.Kind)) + (c.SecondAppends ? ", waits" : ", fails"));
+        packagetest::TScratch scratch;
+        TServers servers;
+        testsupport::FormatSettingsGuard formats;
+        {
+            TWriterRun base(c.Kind, scratch.Path(), 1);
+            formstest::TDialogRecorder boxes;
+            base.Writer().Execute();
+            ASSERT_EQ(base.Writer().Statistic()->Result(), tabulon::erCompleted);
+        }
+        int opened[2];
+        int go[2];
+        ASSERT_EQ(::pipe(opened), 0);
+        ASSERT_EQ(::pipe(go), 0);
+        const std::string boxFile = scratch / "second.box";
+        // The first appends "a1".."a3"; at its first record it has the file and says so.
+        const pid_t first = Child([&] {
+            TWriterRun run(c.Kind, scratch.Path(), 3);
+            run.Merge();
+            formstest::TDialogRecorder boxes;
+            bool told = false;
+            run.Writer().SetOnBeforeRecord([&](platform::TObject*, bool&) {
+                if (told) return;
+                told = true;
+                Send(opened[1], 'O');
+                std::this_thread::sleep_for(c.Hold);
+            });
+            run.Writer().Execute();
+            return run.Writer().Statistic()->Result() == tabulon::erCompleted ? Completed : 1;
+        });
+        const pid_t second = Child([&] {
+            if (Receive(go[0]) != 'G') return 92;
+            office::package::SetFileLockWait(c.Wait);
+            TWriterRun run(c.Kind, scratch.Path(), 2);
+            run.Merge();
+            formstest::TDialogRecorder boxes;
+            run.Writer().Execute();
+            if (run.Writer().Statistic()->Result() == tabulon::erCompleted) return Completed;
+            if (boxes.Requests.size() != 1) return 2;
+            packagetest::WriteFile(boxFile, boxes.Requests[0].Text);
+            return FailedWithBox;
+        });
+        EXPECT_EQ(Receive(opened[0]), 'O');
+        Send(go[1], 'G');
+        EXPECT_EQ(Wait(first), Completed);
+        const int secondEnded = Wait(second);
+        for (const int fd : {opened[0], opened[1], go[0], go[1]}) ::close(fd);
+
+        TWriterRun reader(c.Kind, scratch.Path(), 0);
+        const std::vector<std::string> rows = reader.FirstColumn();
+        const auto count = [&](const std::string& value) { return std::count(rows.begin(), rows.end(), value); };
+        // Every run wrote "a1"; the first also "a3", the second "a2" too.
+        EXPECT_EQ(count("a3"), 1) << testing::PrintToString(rows);
+        if (c.SecondAppends) {
+            EXPECT_EQ(secondEnded, Completed);
+            EXPECT_EQ(count("a1"), 3) << testing::PrintToString(rows);
+            EXPECT_EQ(count("a2"), 2) << testing::PrintToString(rows);
+        } else {
+            ASSERT_EQ(secondEnded, FailedWithBox);
+            const std::string box = packagetest::ReadFile(boxFile);
+            EXPECT_NE(box.find(c.Box), std::string::npos) << box;
+            if (c.Kind != TKind::Access) {
+                EXPECT_NE(box.find(reader.Target()), std::string::npos) << box;
+            }
+            EXPECT_EQ(count("a1"), 2) << testing::PrintToString(rows);
+            EXPECT_EQ(count("a2"), 1) << testing::PrintToString(rows);
+        }
+    }
+}

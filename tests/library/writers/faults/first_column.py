@@ -1,0 +1,29 @@
+"""Prints the first column of what an export wrote, one value a line, read by an independent
+reader: python-docx for a document (every table's first cells, tables in order), openpyxl for
+a workbook (column A of sheet "Data"), sqlite3 for a database (column A of table "T").
+
+usage: first_column.py word|excel|access FILE
+"""
+import sys
+
+
+def main(kind, path):
+    if kind == "word":
+        import docx
+        for table in docx.Document(path).tables:
+            for row in table.rows:
+                print(row.cells[0].text)
+    elif kind == "excel":
+        import openpyxl
+        sheet = openpyxl.load_workbook(path)["Data"]
+        for (value,) in sheet.iter_rows(min_col=1, max_col=1, values_only=True):
+            print("" if value is None else value)
+    else:
+        import sqlite3
+        with sqlite3.connect("file:%s?mode=rw" % path, uri=True) as db:
+            for (value,) in db.execute('SELECT "A" FROM "T" ORDER BY rowid'):
+                print(value)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1], sys.argv[2])
