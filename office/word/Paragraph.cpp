@@ -12,6 +12,51 @@ namespace office::word {
 
 std::uint32_t TRun::Length() const { return Picture != 0 ? 1 : Utf16Length(Text); }
 
+TRuns::TRuns(const TRuns& other)
+    : FOne(other.FOne),
+      FMany(other.FMany ? std::make_unique<std::vector<TRun>>(*other.FMany) : nullptr),
+      FCount(other.FCount) {}
+
+TRuns& TRuns::operator=(const TRuns& other) {
+    if (this != &other) *this = TRuns(other);
+    return *this;
+}
+
+TRun* TRuns::insert(const TRun* at, TRun run) {
+    const std::ptrdiff_t index = at - begin();
+    if (!FMany && FCount == 0) {
+        FOne = std::move(run);
+        FCount = 1;
+        return &FOne;
+    }
+    if (!FMany) {
+        auto many = std::make_unique<std::vector<TRun>>();
+        many->reserve(2);
+        many->push_back(std::move(FOne));
+        FOne = TRun{};
+        FCount = 0;
+        FMany = std::move(many);
+    }
+    return &*FMany->insert(FMany->begin() + index, std::move(run));
+}
+
+TRun* TRuns::erase(const TRun* from, const TRun* to) {
+    const std::ptrdiff_t first = from - begin();
+    const std::ptrdiff_t last = to - begin();
+    if (FMany) return FMany->data() + (FMany->erase(FMany->begin() + first, FMany->begin() + last) - FMany->begin());
+    if (first < last) {
+        FOne = TRun{};
+        FCount = 0;
+    }
+    return begin() + first;
+}
+
+void TRuns::clear() noexcept {
+    FMany.reset();
+    FOne = TRun{};
+    FCount = 0;
+}
+
 std::uint32_t TParagraph::Length() const {
     std::uint32_t length = 0;
     for (const TRun& run : Runs) length += run.Length();

@@ -1,12 +1,14 @@
 // The document model's own paragraph: runs of text (or one inline picture each) with their
 // character formatting, the formatting of the paragraph mark and the alignment. A table cell
-// is one such paragraph too, so the type is kept small: a cell of one run costs one vector
-// of one run, not a tree of elements. Offsets count UTF-16 units of the paragraph's content
+// is one such paragraph too, so the type is kept small: a cell of one run keeps that run in
+// place, with no allocation of its own, and only a paragraph of several runs has a list. Offsets count UTF-16 units of the paragraph's content
 // and exclude its own mark; paragraph marks inside (a cell of several lines) count one each.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,12 +37,57 @@ struct TRun {
     std::uint32_t Length() const;
 };
 
+// The runs of a paragraph, contiguous as in a vector. The first run is held in place, since
+// nearly every paragraph of a large table (a cell) has one; a second run moves them all into
+// a list of their own, which then stays.
+class TRuns {
+public:
+    using iterator = TRun*;
+    using const_iterator = const TRun*;
+
+    TRuns() = default;
+    TRuns(const TRuns& other);
+    TRuns(TRuns&&) noexcept = default;
+    TRuns& operator=(const TRuns& other);
+    TRuns& operator=(TRuns&&) noexcept = default;
+
+    TRun* begin() noexcept { return FMany ? FMany->data() : &FOne; }
+    TRun* end() noexcept { return begin() + size(); }
+    const TRun* begin() const noexcept { return FMany ? FMany->data() : &FOne; }
+    const TRun* end() const noexcept { return begin() + size(); }
+    std::size_t size() const noexcept { return FMany ? FMany->size() : FCount; }
+    bool empty() const noexcept { return size() == 0; }
+    TRun& operator[](std::size_t index) noexcept { return begin()[index]; }
+    const TRun& operator[](std::size_t index) const noexcept { return begin()[index]; }
+    TRun& front() noexcept { return *begin(); }
+    const TRun& front() const noexcept { return *begin(); }
+    TRun& back() noexcept { return end()[-1]; }
+    const TRun& back() const noexcept { return end()[-1]; }
+
+    void push_back(TRun run) { insert(end(), std::move(run)); }
+    TRun* insert(const TRun* at, TRun run);
+    TRun* erase(const TRun* at) { return erase(at, at + 1); }
+    TRun* erase(const TRun* from, const TRun* to);
+    void clear() noexcept;
+    // Takes the runs of [first, last), which must not be runs of this list.
+    template <class It>
+    void assign(It first, It last) {
+        clear();
+        for (; first != last; ++first) push_back(*first);
+    }
+
+private:
+    TRun FOne;                                 // the only run while FMany is not set
+    std::unique_ptr<std::vector<TRun>> FMany;  // all runs, once there were two
+    std::uint8_t FCount = 0;                   // 0 or 1 while FMany is not set
+};
+
 // Alignment codes as the automation model numbers them; Unset writes no alignment.
 inline constexpr std::int8_t AlignUnset = -1;
 
 class TParagraph {
 public:
-    std::vector<TRun> Runs;
+    TRuns Runs;
     TRunProps Mark;
     std::int8_t Alignment = AlignUnset;
 

@@ -59,8 +59,9 @@ std::string TRange::Text() const {
     return FDocument->Model().Story.Text(Start(), End());
 }
 
-void TRange::InsertAfter(const std::string& text) {
-    const std::string storable = StorableText(text);
+void TRange::InsertAfter(std::string_view text) {
+    std::string buffer;
+    const std::string_view storable = StorableText(text, buffer);
     if (IsCell()) {
         Cell().InsertText(Cell().Length(), storable);
         return;
@@ -144,16 +145,14 @@ const DispatchTable& TRange::Members() const {
         builder.Get("Start", [](TRange& r) { return static_cast<int>(r.Start()); })
             .Get("End", [](TRange& r) { return static_cast<int>(r.End()); })
             .Get("Text", &TRange::Text)
-            .Method("InsertAfter", {"Text"}, [](TRange& r, const DispArgs& a) { r.InsertAfter(a[0].String()); })
+            .Method("InsertAfter", {"Text"}, [](TRange& r, const DispArgs& a) {
+                std::string buffer;
+                r.InsertAfter(a[0].StringView(buffer));
+            })
             .Method("InsertParagraphAfter", &TRange::InsertParagraphAfter)
             .Get("ParagraphFormat",
-                 [](TRange& r) {
-                     return std::make_shared<TParagraphFormat>(std::static_pointer_cast<TRange>(r.shared_from_this()));
-                 })
-            .Get("Font",
-                 [](TRange& r) {
-                     return std::make_shared<TFont>(std::static_pointer_cast<TRange>(r.shared_from_this()));
-                 })
+                 [](TRange& r) { return std::shared_ptr<TParagraphFormat>(r.shared_from_this(), &r.FParagraphFormat); })
+            .Get("Font", [](TRange& r) { return std::shared_ptr<TFont>(r.shared_from_this(), &r.FFont); })
             .Get("Tables", [](TRange& r) { return std::make_shared<TTables>(r.Document().Self()); });
         const auto bold = onOff(&TRunProps::Bold);
         builder.Property("Bold", bold.first, bold.second);
@@ -183,14 +182,14 @@ const DispatchTable& TFont::Members() const {
     static const DispatchTable table =
         DispatchTable::Of<TFont>("Word.Font")
             .Property(
-                "Name", [](TFont& f) { return f.FRange->FontName(); },
-                [](TFont& f, const std::string& name) { f.FRange->SetFontName(name); })
+                "Name", [](TFont& f) { return f.FRange.FontName(); },
+                [](TFont& f, const std::string& name) { f.FRange.SetFontName(name); })
             .Property(
                 "ColorIndex",
-                [](TFont& f) { return f.FRange->CommonProp([](const TRunProps& p) { return int{p.Color}; }); },
+                [](TFont& f) { return f.FRange.CommonProp([](const TRunProps& p) { return int{p.Color}; }); },
                 [](TFont& f, int value) {
                     CheckIndex(value, 16, "ColorIndex");
-                    f.FRange->ChangeProps([&](TRunProps& p) { p.Color = static_cast<std::uint8_t>(value); });
+                    f.FRange.ChangeProps([&](TRunProps& p) { p.Color = static_cast<std::uint8_t>(value); });
                 });
     return table;
 }
@@ -198,8 +197,8 @@ const DispatchTable& TFont::Members() const {
 const DispatchTable& TParagraphFormat::Members() const {
     static const DispatchTable table = DispatchTable::Of<TParagraphFormat>("Word.ParagraphFormat")
                                            .Property(
-                                               "Alignment", [](TParagraphFormat& f) { return f.FRange->Alignment(); },
-                                               [](TParagraphFormat& f, int value) { f.FRange->SetAlignment(value); });
+                                               "Alignment", [](TParagraphFormat& f) { return f.FRange.Alignment(); },
+                                               [](TParagraphFormat& f, int value) { f.FRange.SetAlignment(value); });
     return table;
 }
 

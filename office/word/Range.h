@@ -17,6 +17,33 @@ namespace office::word {
 
 class TDocument;
 
+class TRange;
+
+// Font and ParagraphFormat of a range: views on its formatting. Each range holds its own two,
+// handed out as references that keep the range alive, so that reading a cell's alignment or
+// font makes no object.
+class TFont : public platform::AutomationObject {
+public:
+    explicit TFont(TRange& range) : FRange(range) {}
+
+protected:
+    const platform::DispatchTable& Members() const override;
+
+private:
+    TRange& FRange;
+};
+
+class TParagraphFormat : public platform::AutomationObject {
+public:
+    explicit TParagraphFormat(TRange& range) : FRange(range) {}
+
+protected:
+    const platform::DispatchTable& Members() const override;
+
+private:
+    TRange& FRange;
+};
+
 class TRange : public platform::AutomationObject {
 public:
     static std::shared_ptr<TRange> Stretch(std::shared_ptr<TDocument> document, std::uint64_t start, std::uint64_t end);
@@ -24,6 +51,8 @@ public:
                                           int row, int column);
     TRange(std::shared_ptr<TDocument> document, std::uint64_t start, std::uint64_t end,
            std::shared_ptr<TTableData> table, int row, int column);
+    TRange(const TRange&) = delete;
+    TRange& operator=(const TRange&) = delete;
 
     TDocument& Document() const { return *FDocument; }
     bool IsCell() const { return FTable != nullptr; }
@@ -35,7 +64,7 @@ public:
     std::string Text() const;
     // Inserts text at the end of the range (before a cell's end mark or the story's final
     // mark); the range grows to hold it.
-    void InsertAfter(const std::string& text);
+    void InsertAfter(std::string_view text);
     void InsertParagraphAfter();
 
     int Alignment() const;
@@ -49,6 +78,12 @@ public:
     void SetFontName(const std::string& name);
     // A new picture (1-based image index) in place of a cell's content or at a collapsed stretch.
     void PlacePicture(std::uint32_t picture);
+    // A cell range made the range of another cell of the same table (0-based), for a range
+    // object that nobody else holds any more.
+    void MoveToCell(int row, int column) {
+        FRow = row;
+        FColumn = column;
+    }
 
 protected:
     const platform::DispatchTable& Members() const override;
@@ -62,31 +97,8 @@ private:
     std::shared_ptr<TTableData> FTable;  // set for a cell range
     int FRow;
     int FColumn;
-};
-
-// Font and ParagraphFormat of a range: views on its formatting.
-class TFont : public platform::AutomationObject {
-public:
-    explicit TFont(std::shared_ptr<TRange> range) : FRange(std::move(range)) {}
-
-protected:
-    const platform::DispatchTable& Members() const override;
-
-private:
-    friend struct TFontMembers;
-    std::shared_ptr<TRange> FRange;
-};
-
-class TParagraphFormat : public platform::AutomationObject {
-public:
-    explicit TParagraphFormat(std::shared_ptr<TRange> range) : FRange(std::move(range)) {}
-
-protected:
-    const platform::DispatchTable& Members() const override;
-
-private:
-    friend struct TParagraphFormatMembers;
-    std::shared_ptr<TRange> FRange;
+    TFont FFont{*this};
+    TParagraphFormat FParagraphFormat{*this};
 };
 
 class TTable;

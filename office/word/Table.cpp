@@ -37,7 +37,11 @@ const DispatchTable& TTable::Members() const {
                 const int column = a[1].Integer();
                 if (row < 1 || row > t.FTable.Data->Rows() || column < 1 || column > t.FTable.Data->Columns())
                     RaiseWordError(TWordError::NoSuchItem);
-                return std::make_shared<TCell>(t.FTable, row - 1, column - 1);
+                if (t.FSpareCell && t.FSpareCell.use_count() == 1)
+                    t.FSpareCell->MoveTo(row - 1, column - 1);
+                else
+                    t.FSpareCell = std::make_shared<TCell>(t.FTable, row - 1, column - 1);
+                return t.FSpareCell;
             });
     return table;
 }
@@ -124,7 +128,11 @@ const DispatchTable& TRows::Members() const {
 
 const DispatchTable& TCell::Members() const {
     static const DispatchTable table = DispatchTable::Of<TCell>("Word.Cell").Get("Range", [](TCell& c) {
-        return TRange::OfCell(c.FTable.Document, c.FTable.Data, c.FRow, c.FColumn);
+        if (c.FSpareRange && c.FSpareRange.use_count() == 1)
+            c.FSpareRange->MoveToCell(c.FRow, c.FColumn);
+        else
+            c.FSpareRange = TRange::OfCell(c.FTable.Document, c.FTable.Data, c.FRow, c.FColumn);
+        return c.FSpareRange;
     });
     return table;
 }

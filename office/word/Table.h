@@ -18,6 +18,8 @@ struct TTableRef {
     std::shared_ptr<TTableData> Data;
 };
 
+class TCell;
+
 class TTable : public platform::AutomationObject {
 public:
     explicit TTable(TTableRef table) : FTable(std::move(table)) {}
@@ -27,6 +29,9 @@ protected:
 
 private:
     TTableRef FTable;
+    // The cell object last handed out, made the next cell asked for once nobody holds it:
+    // writing a large table asks for every cell once.
+    std::shared_ptr<TCell> FSpareCell;
 };
 
 class TBorders : public platform::AutomationObject {
@@ -96,9 +101,17 @@ private:
     TTableRef FTable;
 };
 
+class TRange;
+
 class TCell : public platform::AutomationObject {
 public:
     TCell(TTableRef table, int row, int column) : FTable(std::move(table)), FRow(row), FColumn(column) {}
+
+    // Made another cell of the same table (0-based), for a cell object that nobody holds.
+    void MoveTo(int row, int column) {
+        FRow = row;
+        FColumn = column;
+    }
 
 protected:
     const platform::DispatchTable& Members() const override;
@@ -107,6 +120,7 @@ private:
     TTableRef FTable;
     int FRow;  // 0-based
     int FColumn;
+    std::shared_ptr<TRange> FSpareRange;  // as TTable's spare cell
 };
 
 }  // namespace office::word

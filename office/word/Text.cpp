@@ -67,6 +67,14 @@ std::string StorableText(std::string_view text, bool marks) {
     return out;
 }
 
+std::string_view StorableText(std::string_view text, std::string& buffer, bool marks) {
+    bool plain = true;
+    for (const char c : text) plain &= static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
+    if (plain) return text;
+    buffer = StorableText(text, marks);
+    return buffer;
+}
+
 std::uint32_t Utf16Length(std::string_view text) {
     std::uint32_t units = 0;
     for (const char c : text) {

@@ -22,6 +22,9 @@ inline constexpr char PageBreak = '\f';
 // `marks` false the paragraph mark, line and page breaks and tab are dropped as well (for
 // names, which are one line).
 std::string StorableText(std::string_view text, bool marks = true);
+// The same without a copy for a text that is storable as it stands (printable ASCII, the
+// usual value of a cell): the answer views `text`, or `buffer` holding the converted text.
+std::string_view StorableText(std::string_view text, std::string& buffer, bool marks = true);
 
 // The number of UTF-16 units of valid UTF-8 `text`.
 std::uint32_t Utf16Length(std::string_view text);

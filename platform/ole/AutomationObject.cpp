@@ -48,6 +48,12 @@ std::string DispArg::String() const {
     return Converted([&] { return value.AsString(); });
 }
 
+std::string_view DispArg::StringView(std::string& buffer) const {
+    if (const std::string* held = Value().HeldString()) return *held;
+    buffer = String();
+    return buffer;
+}
+
 std::shared_ptr<IDispatch> DispArg::Dispatch() const {
     const Variant& value = Value();
     return Converted([&] { return value.AsDispatch(); });
@@ -77,11 +83,13 @@ void DispatchTable::Add(std::string_view name, Slot slot, std::initializer_list<
     if (params.size() > DispArgs::MaxParams)
         throw EOleError(Format("Member '%s' of %s declares too many parameters", {name, FSource}));
     const std::size_t hash = detail::NameHash()(name);
-    auto at = std::lower_bound(FMembers.begin(), FMembers.end(), hash,
-                               [](const Entry& entry, std::size_t h) { return entry.Hash < h; });
-    while (at != FMembers.end() && at->Hash == hash && !detail::SameName(at->Name, name)) ++at;
-    if (at == FMembers.end() || at->Hash != hash) at = FMembers.insert(at, Entry{hash, std::string(name), {}});
-    detail::DispatchMember& member = at->Member;
+    std::size_t at = static_cast<std::size_t>(std::lower_bound(FHashes.begin(), FHashes.end(), hash) - FHashes.begin());
+    while (at < FHashes.size() && FHashes[at] == hash && !detail::SameName(FMembers[at].Name, name)) ++at;
+    if (at == FHashes.size() || FHashes[at] != hash) {
+        FHashes.insert(FHashes.begin() + static_cast<std::ptrdiff_t>(at), hash);
+        FMembers.insert(FMembers.begin() + static_cast<std::ptrdiff_t>(at), Entry{std::string(name), {}});
+    }
+    detail::DispatchMember& member = FMembers[at].Member;
     detail::DispatchHandler& handler = slot == Slot::Getter   ? member.Getter
                                        : slot == Slot::Setter ? member.Setter
                                                               : member.Method;
@@ -92,10 +100,9 @@ void DispatchTable::Add(std::string_view name, Slot slot, std::initializer_list<
 
 const detail::DispatchMember* DispatchTable::Find(std::string_view name) const {
     const std::size_t hash = detail::NameHash()(name);
-    auto at = std::lower_bound(FMembers.begin(), FMembers.end(), hash,
-                               [](const Entry& entry, std::size_t h) { return entry.Hash < h; });
-    for (; at != FMembers.end() && at->Hash == hash; ++at)
-        if (detail::SameName(at->Name, name)) return &at->Member;
+    std::size_t at = static_cast<std::size_t>(std::lower_bound(FHashes.begin(), FHashes.end(), hash) - FHashes.begin());
+    for (; at < FHashes.size() && FHashes[at] == hash; ++at)
+        if (detail::SameName(FMembers[at].Name, name)) return &FMembers[at].Member;
     return nullptr;
 }
 

@@ -58,6 +58,9 @@ public:
     bool Boolean(bool def) const { return IsMissing() ? def : Boolean(); }
     std::string String() const;
     std::string String(std::string_view def) const { return IsMissing() ? std::string(def) : String(); }
+    // The argument as text, without a copy when it is text already; a value that has to be
+    // converted is put into `buffer`, which the answer then views.
+    std::string_view StringView(std::string& buffer) const;
     // The object an argument refers to, as class U: null for Empty or the nil reference; any
     // other value, or an object of another class, is a type mismatch.
     template <class U>
@@ -218,16 +221,17 @@ private:
     // than DispArgs::MaxParams parameters: both are faults of the table, found when it is built.
     void Add(std::string_view name, Slot slot, std::initializer_list<std::string_view> params, detail::DispatchFn fn);
 
-    // Members sorted by the hash of their folded names: a look-up hashes the name once and
-    // compares names only where the hashes agree. Every late-bound call goes through here.
+    // Members sorted by the hash of their folded names: a look-up hashes the name once, searches
+    // the hashes alone (a few cache lines) and compares names only where the hashes agree.
+    // Every late-bound call goes through here.
     struct Entry {
-        std::size_t Hash;
         std::string Name;
         detail::DispatchMember Member;
     };
 
     std::string FSource;
-    std::vector<Entry> FMembers;
+    std::vector<std::size_t> FHashes;
+    std::vector<Entry> FMembers;  // in the order of FHashes
 };
 
 // Lists the members of T; each call adds one handler to a member (a getter and a setter of

@@ -22,7 +22,7 @@ OleVariant Dispatch(const Variant& target, std::string_view name, TDispatchKind 
     const std::shared_ptr<IDispatch> object = target.AsDispatch();
     if (!object) throw EOleError(oleconsts::SVarNotObject);
 
-    constexpr std::size_t InlineArgs = 16;
+    constexpr std::size_t InlineArgs = 6;  // calls pass a handful; more go to the heap
     std::array<TDispArg, InlineArgs> inlineArgs;
     std::vector<TDispArg> manyArgs;
     TDispArg* laid = inlineArgs.data();

@@ -128,6 +128,10 @@ public:
     TDateTime AsDateTime() const;
     // The referenced object of a varDispatch variant; Empty gives nil, anything else raises.
     std::shared_ptr<IDispatch> AsDispatch() const;
+    // The text of a varString variant as it is held, without a copy; null for any other type.
+    const std::string* HeldString() const noexcept {
+        return FType == varString ? std::get_if<std::string>(&FValue) : nullptr;
+    }
 
 private:
     friend Variant VarFromSmallint(std::int16_t);

@@ -68,6 +68,46 @@ TEST_F(TableTest, AutoFitGivesEachColumnTheWidthOfItsContent) {
     EXPECT_EQ(table.Get("Columns").Get("Width").AsDouble(), 9999999.0);
 }
 
+// Cell, range and format objects are made again only while a caller still holds the last
+// ones; whatever a caller holds keeps pointing at its own cell.
+TEST_F(TableTest, ObjectsStillHeldKeepTheirCellsWhileOthersAreAskedFor) {
+    table.Get("Rows").Call("Add");
+    const OleVariant heldCell = table.Call("Cell", {1, 1});
+    const OleVariant heldRange = table.Call("Cell", {1, 2}).Get("Range");
+    const OleVariant heldFormat = table.Call("Cell", {1, 3}).Get("Range").Get("ParagraphFormat");
+    const OleVariant heldFont = table.Call("Cell", {2, 1}).Get("Range").Get("Font");
+    for (int c = 1; c <= 3; ++c) TextCell(table, 2, c, "r2c" + std::to_string(c));
+    heldCell.Get("Range").Call("InsertAfter", {"a"});
+    heldRange.Call("InsertAfter", {"b"});
+    heldRange.Call("InsertAfter", {5});  // a number is text once converted
+    heldFormat.Put("Alignment", 2);
+    heldFont.Put("ColorIndex", 6);
+    const auto text = [&](int r, int c) { return table.Call("Cell", {r, c}).Get("Range").Get("Text").AsString(); };
+    testsupport::ExpectRows({
+        {"held cell", text(1, 1), "a\r\a"},
+        {"held range", text(1, 2), "b5\r\a"},
+        {"cell written after", text(2, 2), "r2c2\r\a"},
+    });
+    const auto alignment = [&](int r, int c) {
+        return table.Call("Cell", {r, c}).Get("Range").Get("ParagraphFormat").Get("Alignment").AsInteger();
+    };
+    EXPECT_EQ(alignment(1, 3), 2);
+    EXPECT_EQ(alignment(2, 3), 0);
+    const auto color = [&](int r, int c) {
+        return table.Call("Cell", {r, c}).Get("Range").Get("Font").Get("ColorIndex").AsInteger();
+    };
+    EXPECT_EQ(color(2, 1), 6);
+    EXPECT_EQ(color(2, 2), 0);
+    // A held format keeps its range alive after every other reference to it is gone.
+    OleVariant format;
+    {
+        const OleVariant range = table.Call("Cell", {2, 2}).Get("Range");
+        format = range.Get("ParagraphFormat");
+    }
+    format.Put("Alignment", 1);
+    EXPECT_EQ(alignment(2, 2), 1);
+}
+
 TEST_F(TableTest, LargeTableStreamsIntoThePackageWhole) {
     TScratch scratch;
     const int rows = 3000;

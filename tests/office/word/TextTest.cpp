@@ -24,6 +24,17 @@ TEST(TextTest, StorableTextKeepsMarksAndDropsWhatXmlCannotHold) {
     });
 }
 
+TEST(TextTest, TheViewingFormAgreesAndCopiesNoTextStorableAsItStands) {
+    for (const std::string text : {"abc", "a\r\nb", "a\tb", "tab\tand\x01control", "a\xC3(", "\xC3\xA9t\xC3\xA9", "~ \x7F"}) {
+        std::string buffer;
+        EXPECT_EQ(StorableText(text, buffer), StorableText(text)) << text;
+    }
+    const std::string plain = "Customer 12345, 4-976 Sugarloaf Hwy";
+    std::string buffer;
+    EXPECT_EQ(StorableText(plain, buffer).data(), plain.data());
+    EXPECT_EQ(StorableText("a\nb", buffer, false), "ab");
+}
+
 TEST(TextTest, LengthsAndOffsetsCountUtf16Units) {
     const std::string text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z";  // a é € 😀 z
     EXPECT_EQ(Utf16Length(text), 6u);

@@ -163,7 +163,36 @@ protected:
     }
 };
 
+// Names that differ only in bytes the name hash folds together besides letters ('@' and
+// '`', '[' and '{'), and names of every length around a word of eight bytes.
+class TLookAlikes : public AutomationObject {
+protected:
+    const DispatchTable& Members() const override {
+        static const DispatchTable table = DispatchTable::Of<TLookAlikes>("Test.LookAlikes")
+                                               .Get("A@", [](TLookAlikes&) { return 1; })
+                                               .Get("A`", [](TLookAlikes&) { return 2; })
+                                               .Get("Item[7]", [](TLookAlikes&) { return 3; })
+                                               .Get("Item{7}", [](TLookAlikes&) { return 4; })
+                                               .Get("Paragraph", [](TLookAlikes&) { return 5; })
+                                               .Get("ParagraphFormat", [](TLookAlikes&) { return 6; });
+        return table;
+    }
+};
+
 }  // namespace
+
+TEST(DispatchTable, NamesThatHashAlikeStayApartAndAnyCaseFindsThem) {
+    const OleVariant object{std::shared_ptr<IDispatch>(std::make_shared<TLookAlikes>())};
+    const struct {
+        const char* Name;
+        int Value;
+    } rows[] = {{"a@", 1}, {"a`", 2}, {"ITEM[7]", 3}, {"item{7}", 4}, {"PARAGRAPH", 5}, {"paragraphformat", 6}};
+    for (const auto& row : rows) EXPECT_EQ(object.Get(row.Name).AsInteger(), row.Value) << row.Name;
+    for (const char* unknown : {"A", "A@@", "ParagraphFormats", "Paragrap"})
+        EXPECT_EQ(RaisedBy([&] { object.Get(unknown); }),
+                  OleError(std::string("Method '") + unknown + "' not supported by automation object"))
+            << unknown;
+}
 
 TEST(DispatchTable, AMemberDeclaredTwiceIsRefusedWhenTheTableIsBuilt) {
     const OleVariant twice{std::shared_ptr<IDispatch>(std::make_shared<TTwice>())};
