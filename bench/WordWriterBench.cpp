@@ -2,16 +2,23 @@
 // Execute into a document of the word processor's stand-in, saved to a scratch folder. Two
 // loads: rows of 4 text columns (the table grown row by row), and rows with a BMP picture each
 // (50 to 149 pixels square, each through one temporary file; all different, or a few
-// repeated as a program's set of pictures is). Rows per second are reported as
-// items per second; run one benchmark under /usr/bin/time -v for its peak memory:
+// repeated as a program's set of pictures is). A third load appends rows to a large document
+// (a merge), beside opening and saving that document unchanged. Rows per second are reported
+// as items per second; run one benchmark under /usr/bin/time -v for its peak memory:
 //   /usr/bin/time -v build/bench/bench_WordWriterBench --benchmark_filter=TextRows/100000
+// The append benchmarks build their document first and report the peak memory of the measured
+// part alone (peak_MB, from the kernel's high-water mark, reset before it).
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <malloc.h>
 #include <stdlib.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -22,6 +29,8 @@
 #include "office/package/Package.h"
 #include "office/package/ZipReader.h"
 #include "office/word/WordServer.h"
+#include "platform/ole/OleRegistry.h"
+#include "platform/ole/OleVariant.h"
 #include "platform/rtl/Variant.h"
 
 using namespace tabulon;
@@ -186,5 +195,80 @@ BENCHMARK(PictureRows)
     ->Args({500, 20})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// --- appending to a large document ---------------------------------------------------------
+
+// A document of a title and a `rows`-row table of TextValue's columns, made once per process.
+const std::string& LargeDocument(int rows) {
+    static std::map<int, std::string> made;
+    std::string& file = made[rows];
+    if (file.empty()) {
+        file = ScratchFile("large.docx");
+        office::word::RegisterServer();
+        TRun run(rows, file, TextValue);
+        for (const char* name : {"Company", "Addr1", "City", "Balance"}) run.Column(name);
+        run.Writer->Execute();
+    }
+    return file;
+}
+
+// The process's resident memory, or its peak since the last ResetPeak, in kB.
+long MemoryKb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
+    return 0;
+}
+// Memory freed before is given back first, so that the peak counts what the measured part takes.
+void ResetPeak() {
+    ::malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+void ReportPeak(benchmark::State& state, long startKb, int rows) {
+    const long peak = MemoryKb("VmHWM:");
+    state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
+    state.counters["bytes_per_row"] = static_cast<double>(peak - startKb) * 1024.0 / rows;
+}
+
+// Opening the document through the word processor's automation and saving it unchanged.
+void OpenAndSave(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    const std::string& file = LargeDocument(rows);
+    const std::string copy = std::filesystem::path(file).parent_path() / "copy.docx";
+    ResetPeak();
+    const long start = MemoryKb("VmRSS:");
+    for (auto _ : state) {
+        platform::OleVariant app = platform::CreateOleObject("Word.Application");
+        platform::OleVariant doc = app.Get("Documents").Call("Open", {file});
+        doc.Call("SaveAs", {copy});
+        doc.Call("Close");
+        app.Call("Quit");
+    }
+    ReportPeak(state, start, rows);
+    std::filesystem::remove(copy);
+}
+BENCHMARK(OpenAndSave)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A merge run of 1,000 rows through Execute onto a copy of the document.
+void AppendRows(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    const std::string& file = LargeDocument(rows);
+    const std::string target = std::filesystem::path(file).parent_path() / "merged.docx";
+    TRun run(1000, target, TextValue);
+    for (const char* name : {"Company", "Addr1", "City", "Balance"}) run.Column(name);
+    run.Writer->SetOptions(run.Writer->Options() + TQoOptions{soMergeData});
+    ResetPeak();
+    const long start = MemoryKb("VmRSS:");
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::copy_file(file, target, std::filesystem::copy_options::overwrite_existing);
+        state.ResumeTiming();
+        run.Execute(state);
+    }
+    ReportPeak(state, start, rows);
+    std::filesystem::remove(target);
+}
+BENCHMARK(AppendRows)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

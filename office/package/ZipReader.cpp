@@ -15,7 +15,7 @@ namespace {
 
 class TReader {
 public:
-    explicit TReader(std::string name) : FName(std::move(name)) {}
+    TReader(std::string name, const TEntryWatcher& watch) : FName(std::move(name)), FWatch(watch) {}
 
     [[noreturn]] void Fail(const std::string& reason) const {
         RaisePackageError(TPackageFailure::CannotOpen, FName, reason);
@@ -28,6 +28,7 @@ private:
     std::vector<TKeptPart> ReadEntries(zip_t* archive) const;
 
     std::string FName;
+    const TEntryWatcher& FWatch;
 };
 
 // Names that could leave the folder a package is unpacked into, or that no part can have.
@@ -68,6 +69,17 @@ std::vector<TKeptPart> TReader::ReadEntries(zip_t* archive) const {
         zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
         if (file == nullptr) Fail("the part '" + name + "' cannot be read (" + zip_strerror(archive) + ")");
         std::string data;
+        // The declared size spares the copies of a growing string; it is only a hint.
+        if ((stat.valid & ZIP_STAT_SIZE) != 0) data.reserve(stat.size);
+        const auto watch = [&](bool complete) {
+            if (!FWatch) return;
+            try {
+                FWatch(name, data, complete);
+            } catch (...) {
+                zip_fclose(file);
+                throw;
+            }
+        };
         char buffer[65536];
         for (;;) {
             const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
@@ -83,7 +95,9 @@ std::vector<TKeptPart> TReader::ReadEntries(zip_t* archive) const {
                 zip_fclose(file);
                 Fail("the part '" + name + "' is too large");
             }
+            watch(false);
         }
+        watch(true);
         zip_fclose(file);
         entries.push_back(TKeptPart{std::move(name), std::move(data)});
     }
@@ -116,8 +130,8 @@ std::vector<TKeptPart> TReader::Read(zip_source_t* source, bool startsLikeZip) c
 
 }  // namespace
 
-std::vector<TKeptPart> ReadZipMemory(const std::string& data, const std::string& name) {
-    const TReader reader(name);
+std::vector<TKeptPart> ReadZipMemory(const std::string& data, const std::string& name, const TEntryWatcher& watch) {
+    const TReader reader(name, watch);
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(data.data(), data.size(), 0, &error);
@@ -126,8 +140,8 @@ std::vector<TKeptPart> ReadZipMemory(const std::string& data, const std::string&
     return reader.Read(source, data.compare(0, 2, "PK") == 0);
 }
 
-std::vector<TKeptPart> ReadZipFile(const std::string& fileName) {
-    const TReader reader(fileName);
+std::vector<TKeptPart> ReadZipFile(const std::string& fileName, const TEntryWatcher& watch) {
+    const TReader reader(fileName, watch);
     std::ifstream file(fileName, std::ios::binary);
     if (!file) reader.Fail("it cannot be read");
     char head[2] = {0, 0};

@@ -1,10 +1,15 @@
-// Reading a package: all entries are read into memory within the package layer's limits
-// first; then the package structure is resolved and the main part parsed.
+// Reading a package: all entries are read into memory within the package layer's limits, the
+// main part scanned while it is inflated (so that a hostile body is refused early); then the
+// package structure is resolved and the scan's byte ranges become the story's kept blocks.
 #include "office/word/DocumentLoader.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstring>
+#include <unordered_map>
 
 #include "office/package/KeptMarkup.h"
+#include "office/package/MarkupScanner.h"
 #include "office/package/ZipReader.h"
 #include "office/word/Parts.h"
 #include "office/word/WordErrors.h"
@@ -14,19 +19,143 @@ namespace office::word {
 
 namespace {
 
+// A scanned block of the body: its byte range in the main part, what it is and the positions
+// it takes.
+struct TScannedBlock {
+    std::size_t Begin = 0;
+    std::size_t End = 0;
+    std::uint32_t Length = 0;
+    TElement Element = TElement::Other;
+};
+
+// One pass over a part whose root is w:document: the root's start tag, the body's range and
+// blocks with their positions, and the highest drawing id anywhere in the part (wp:docPr/@id),
+// so that new pictures take fresh ones.
+class TMainPartScan {
+public:
+    // Thrown out of the scan of a part whose root is another element.
+    struct TNotMain {};
+
+    TMainPartScan(const std::string& packageName, const std::string& part) : FPackage(packageName), FPart(part) {}
+
+    void Feed(std::string_view data, bool complete) { FScanner.Feed(data, complete); }
+
+    void OnStart(std::size_t begin, std::string_view name, std::size_t depth) {
+        const TElement element = ElementOf(name);
+        FTagDepth = depth;
+        FInDrawingProps = element == TElement::DrawingProps;
+        if (depth == 1) {
+            if (name != "w:document") throw TNotMain{};
+            RootBegin = begin;
+        } else if (depth == 2) {
+            if (element == TElement::Body && !HasBody) {
+                HasBody = true;
+                FInBody = true;
+                BodyBegin = begin;
+            }
+        } else if (FInBody) {
+            if (depth == 3) {
+                FBlock = TScannedBlock{begin, 0, 0, element};
+                FCount.Reset();
+            }
+            FCount.Start(element);
+        }
+    }
+    void OnAttribute(std::string_view name, std::string_view value) {
+        if (!FInDrawingProps || name != "id") return;
+        std::uint32_t id = 0;
+        std::from_chars(value.data(), value.data() + value.size(), id);
+        DrawingIds = std::max(DrawingIds, id);
+    }
+    void OnStartEnd(std::size_t end, bool) {
+        if (FTagDepth == 1) RootTagEnd = end;
+        FInDrawingProps = false;
+    }
+    void OnEnd(std::size_t begin, std::size_t end, std::size_t depth) {
+        if (FInBody && depth >= 3) {
+            FCount.End();
+            if (depth > 3) return;
+            if (Blocks.size() >= MaxBodyBlocks)
+                RaiseWordError(TWordError::CannotOpen,
+                               {FPackage, "the part '" + FPart + "' holds more than " + std::to_string(MaxBodyBlocks) +
+                                              " paragraphs and tables"});
+            FBlock.End = end;
+            FBlock.Length = static_cast<std::uint32_t>(FCount.Units());
+            Blocks.push_back(FBlock);
+        } else if (FInBody && depth == 2) {
+            FInBody = false;
+            BodyEnd = end;
+        } else if (depth == 1) {
+            RootEndBegin = begin;
+        }
+    }
+    void OnText(std::string_view raw, bool cdata, std::size_t depth) {
+        if (FInBody && depth >= 3) FCount.Characters(raw, cdata);
+    }
+
+    std::size_t RootBegin = 0;
+    std::size_t RootTagEnd = 0;
+    std::size_t RootEndBegin = 0;
+    bool HasBody = false;
+    std::size_t BodyBegin = 0;
+    std::size_t BodyEnd = 0;
+    std::vector<TScannedBlock> Blocks;
+    std::uint32_t DrawingIds = 0;
+
+private:
+    const std::string& FPackage;
+    std::string FPart;
+    package::TMarkupScanner<TMainPartScan> FScanner{*this};
+    TPositionCount FCount;
+    TScannedBlock FBlock;
+    std::size_t FTagDepth = 0;
+    bool FInBody = false;
+    bool FInDrawingProps = false;
+};
+
+// What the watcher learnt of one entry while it was read.
+struct TEntryScan {
+    std::unique_ptr<TMainPartScan> Scan;  // null once the entry is known not to be a main part
+    std::string Fault;                    // why its markup is not well-formed
+    bool NotMain = false;
+};
+
 class TLoader {
 public:
     explicit TLoader(std::string name) : FName(std::move(name)) {}
 
     [[noreturn]] void Fail(const std::string& reason) const { RaiseWordError(TWordError::CannotOpen, {FName, reason}); }
 
-    std::unique_ptr<TDocumentModel> Build(std::vector<TKeptPart> entries) const;
+    // Scans every entry that may be the main part while it is read.
+    package::TEntryWatcher Watcher();
+    std::unique_ptr<TDocumentModel> Build(std::vector<TKeptPart> entries);
 
 private:
-    void ReadBody(TDocumentModel& model) const;
+    // The scan of the main part `main`, whose bytes become UTF-8 if they were UTF-16.
+    std::unique_ptr<TMainPartScan> ScanMainPart(TKeptPart& main);
+    void ReadBody(TDocumentModel& model, const TMainPartScan& scan) const;
 
     std::string FName;
+    std::unordered_map<std::string, TEntryScan> FScans;
 };
+
+package::TEntryWatcher TLoader::Watcher() {
+    return [this](const std::string& name, std::string_view data, bool complete) {
+        TEntryScan& entry = FScans[name];
+        if (entry.NotMain || !entry.Fault.empty()) return;
+        if (!entry.Scan) entry.Scan = std::make_unique<TMainPartScan>(FName, name);
+        try {
+            entry.Scan->Feed(data, complete);
+        } catch (const TMainPartScan::TNotMain&) {
+            entry.NotMain = true;
+            entry.Scan.reset();
+        } catch (const package::EMarkupFault& fault) {
+            // Only a fault of the main part matters, and which part that is is known later.
+            entry.Fault = fault.Message();
+            entry.Scan.reset();
+        }
+    };
+}
 
 // The font of text that names none, from the styles' defaults; the styles part is kept as
 // read whatever it holds, so one that cannot be read leaves the model's default.
@@ -47,38 +176,137 @@ int IntAttribute(pugi::xml_node node, const char* name, int fallback) {
     return attribute ? attribute.as_int(fallback) : fallback;
 }
 
-void TLoader::ReadBody(TDocumentModel& model) const {
-    const pugi::xml_node root = model.Loaded->Document.document_element();
+// UTF-16 markup (a byte-order mark, or "<" as its first unit) as UTF-8; unpaired surrogates
+// become U+FFFD. Answers false for markup that is not UTF-16.
+bool FromUtf16(std::string& data) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(data[i]); };
+    if (data.size() < 2) return false;
+    bool big;
+    std::size_t start = 0;
+    if ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF)) {
+        big = byte(0) == 0xFE;
+        start = 2;
+    } else if ((byte(0) == '<' && byte(1) == 0) || (byte(0) == 0 && byte(1) == '<')) {
+        big = byte(0) == 0;
+    } else {
+        return false;
+    }
+    const auto unit = [&](std::size_t i) -> std::uint32_t {
+        return big ? (byte(i) << 8) | byte(i + 1) : (byte(i + 1) << 8) | byte(i);
+    };
+    std::string out;
+    out.reserve(data.size());
+    for (std::size_t i = start; i + 1 < data.size(); i += 2) {
+        std::uint32_t code = unit(i);
+        if (code >= 0xD800 && code <= 0xDBFF && i + 3 < data.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+            i += 2;
+        } else if (code >= 0xD800 && code <= 0xDFFF) {
+            code = 0xFFFD;
+        }
+        package::AppendUtf8(out, code);
+    }
+    data = std::move(out);
+    return true;
+}
+
+// The encoding an XML declaration at the start of `data` names; "" when it names none.
+std::string DeclaredEncoding(std::string_view data) {
+    if (data.substr(0, 3) == "\xEF\xBB\xBF") data.remove_prefix(3);
+    if (data.substr(0, 5) != "<?xml") return "";
+    const std::string_view declaration = data.substr(0, data.find("?>"));
+    const std::size_t at = declaration.find("encoding");
+    if (at == std::string_view::npos) return "";
+    const std::size_t quote = declaration.find_first_of("\"'", at);
+    if (quote == std::string_view::npos) return "";
+    const std::size_t close = declaration.find(declaration[quote], quote + 1);
+    std::string name(declaration.substr(quote + 1, close == std::string_view::npos ? 0 : close - quote - 1));
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return name;
+}
+
+std::unique_ptr<TMainPartScan> TLoader::ScanMainPart(TKeptPart& main) {
+    const auto notWellFormed = [&](const std::string& fault) {
+        Fail("the part '" + main.Name + "' is not well-formed XML (" + fault + ")");
+    };
+    const auto notMain = [&] { Fail("its main part is not a word-processing document in the usual markup"); };
+    TEntryScan* found = nullptr;
+    if (const auto at = FScans.find(main.Name); at != FScans.end()) found = &at->second;
+    if (FromUtf16(main.Data)) {
+        // Kept ranges are copied into a UTF-8 part, so the whole part is scanned again as UTF-8.
+        found = nullptr;
+    } else {
+        const std::string encoding = DeclaredEncoding(main.Data);
+        if (!encoding.empty() && encoding != "utf-8")
+            Fail("its main part is in the encoding " + encoding + ", not UTF-8 or UTF-16");
+    }
+    if (found != nullptr) {
+        if (found->NotMain) notMain();
+        if (!found->Fault.empty()) notWellFormed(found->Fault);
+        return std::move(found->Scan);
+    }
+    auto scan = std::make_unique<TMainPartScan>(FName, main.Name);
+    try {
+        scan->Feed(main.Data, true);
+    } catch (const TMainPartScan::TNotMain&) {
+        notMain();
+    } catch (const package::EMarkupFault& fault) {
+        notWellFormed(fault.Message());
+    }
+    return scan;
+}
+
+void TLoader::ReadBody(TDocumentModel& model, const TMainPartScan& scan) const {
+    TLoadedPackage& loaded = *model.Loaded;
+    const std::string_view data = loaded.MainData;
+    // The root's start tag as an element of its own, for its attributes.
+    std::string rootTag(data.substr(scan.RootBegin, scan.RootTagEnd - scan.RootBegin));
+    if (rootTag.size() < 2 || rootTag[rootTag.size() - 2] == '/') Fail("its main part has no body");
+    rootTag.insert(rootTag.size() - 1, "/");
+    loaded.Root.load_buffer(rootTag.data(), rootTag.size(), package::ParseOptions, pugi::encoding_utf8);
+    const pugi::xml_node root = loaded.Root.document_element();
     static constexpr std::pair<const char*, const char*> prefixes[] = {{"xmlns:w", ns::Main},
                                                                        {"xmlns:r", ns::Rels},
                                                                        {"xmlns:wp", ns::WordDrawing},
                                                                        {"xmlns:a", ns::Drawing},
                                                                        {"xmlns:pic", ns::Picture}};
-    if (std::strcmp(root.name(), "w:document") != 0 || std::strcmp(root.attribute("xmlns:w").value(), ns::Main) != 0)
+    if (std::strcmp(root.attribute("xmlns:w").value(), ns::Main) != 0)
         Fail("its main part is not a word-processing document in the usual markup");
     for (const auto& [name, uri] : prefixes)
         if (root.attribute(name) && std::strcmp(root.attribute(name).value(), uri) != 0)
             Fail(std::string("its main part binds the prefix '") + (name + 6) + "' to another namespace");
-    const pugi::xml_node body = root.child("w:body");
-    if (!body) Fail("its main part has no body");
+    if (!scan.HasBody) Fail("its main part has no body");
+    loaded.Head = data.substr(scan.RootTagEnd, scan.BodyBegin - scan.RootTagEnd);
+    loaded.Tail = data.substr(scan.BodyEnd, scan.RootEndBegin - scan.BodyEnd);
 
+    // The section properties after the last paragraph and table are the page's.
+    std::size_t section = scan.Blocks.size();
+    for (std::size_t i = scan.Blocks.size(); i-- > 0;) {
+        const TElement element = scan.Blocks[i].Element;
+        if (element == TElement::Paragraph || element == TElement::Table) break;
+        if (element == TElement::SectPr && section == scan.Blocks.size()) section = i;
+    }
     std::vector<TBlock> blocks;
-    for (pugi::xml_node child = body.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element) continue;
-        if (std::strcmp(child.name(), "w:sectPr") == 0 && !child.next_sibling("w:p") && !child.next_sibling("w:tbl")) {
-            model.Page.Kept = child;
+    blocks.reserve(scan.Blocks.size());
+    for (std::size_t i = 0; i < scan.Blocks.size(); ++i) {
+        const TScannedBlock& scanned = scan.Blocks[i];
+        const std::string_view bytes = data.substr(scanned.Begin, scanned.End - scanned.Begin);
+        if (i == section) {
+            loaded.Section.load_buffer(bytes.data(), bytes.size(), package::ParseOptions, pugi::encoding_utf8);
+            model.Page.Kept = loaded.Section.document_element();
             continue;
         }
         TKeptStoryBlock block;
-        block.Markup.Node = child;
-        block.Markup.Kind = std::strcmp(child.name(), "w:p") == 0     ? TKeptBlock::TKind::Paragraph
-                            : std::strcmp(child.name(), "w:tbl") == 0 ? TKeptBlock::TKind::Table
-                                                                      : TKeptBlock::TKind::Other;
-        block.Length = KeptLength(child);
+        block.Markup.Bytes = bytes;
+        block.Markup.Kind = scanned.Element == TElement::Paragraph ? TKeptBlock::TKind::Paragraph
+                            : scanned.Element == TElement::Table   ? TKeptBlock::TKind::Table
+                                                                   : TKeptBlock::TKind::Other;
+        block.Length = scanned.Length;
         blocks.emplace_back(std::move(block));
     }
     model.Story.Assign(std::move(blocks));
-    model.DrawingIds = MaxDrawingId(root);
+    model.DrawingIds = scan.DrawingIds;
 
     TPageSetupData& page = model.Page;
     if (page.Kept) {
@@ -97,7 +325,7 @@ void TLoader::ReadBody(TDocumentModel& model) const {
     }
 }
 
-std::unique_ptr<TDocumentModel> TLoader::Build(std::vector<TKeptPart> entries) const {
+std::unique_ptr<TDocumentModel> TLoader::Build(std::vector<TKeptPart> entries) {
     auto model = std::make_unique<TDocumentModel>();
     model->Loaded = std::make_unique<TLoadedPackage>();
     TLoadedPackage& loaded = *model->Loaded;
@@ -123,7 +351,10 @@ std::unique_ptr<TDocumentModel> TLoader::Build(std::vector<TKeptPart> entries) c
     const std::string type = loaded.ContentTypes.TypeOf(main->Name);
     if (type != contenttype::Document && type != contenttype::Template)
         Fail("its main part is not a word-processing document (" + (type.empty() ? "no type" : type) + ")");
-    package::ParsePart(loaded.Document, *main, FName);
+    const std::unique_ptr<TMainPartScan> scan = ScanMainPart(*main);
+    FScans.clear();
+    // The blocks are ranges of these bytes, which stay where they are from now on.
+    loaded.MainData = std::move(main->Data);
     const std::string folder = PartFolder(main->Name);
     if (const TKeptPart* rels = find(RelsPartOf(main->Name))) loaded.MainRels = package::ReadRelationships(*rels, FName);
     if (const TRelationship* styles = loaded.MainRels.Find(reltype::Styles))
@@ -137,7 +368,7 @@ std::unique_ptr<TDocumentModel> TLoader::Build(std::vector<TKeptPart> entries) c
             package::ParsePart(loaded.Settings, *part, FName);
             loaded.SettingsData = part->Data;
         }
-    ReadBody(*model);
+    ReadBody(*model, *scan);
 
     // The parts written anew leave the kept list.
     const std::string mainRels = RelsPartOf(loaded.MainPart);
@@ -148,19 +379,24 @@ std::unique_ptr<TDocumentModel> TLoader::Build(std::vector<TKeptPart> entries) c
             continue;
         loaded.Parts.push_back(std::move(part));
     }
-    // The main part's bytes are no longer needed: its tree holds it.
     return model;
 }
 
 }  // namespace
 
 std::unique_ptr<TDocumentModel> LoadPackageFromMemory(const std::string& data, const std::string& name) {
-    return WithWordErrors([&] { return TLoader(name).Build(package::ReadZipMemory(data, name)); });
+    return WithWordErrors([&] {
+        TLoader loader(name);
+        return loader.Build(package::ReadZipMemory(data, name, loader.Watcher()));
+    });
 }
 
 std::unique_ptr<TDocumentModel> LoadPackage(const std::string& fileName) {
     if (!platform::FileExists(fileName)) RaiseWordError(TWordError::FileNotFound, {fileName});
-    return WithWordErrors([&] { return TLoader(fileName).Build(package::ReadZipFile(fileName)); });
+    return WithWordErrors([&] {
+        TLoader loader(fileName);
+        return loader.Build(package::ReadZipFile(fileName, loader.Watcher()));
+    });
 }
 
 }  // namespace office::word

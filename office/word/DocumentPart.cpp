@@ -1,8 +1,8 @@
 // word/document.xml: the story's blocks in order, then the section properties. The part is a
 // coroutine that yields after each paragraph and each table row, so a large table streams
 // into the zip with only one row's markup held at a time. Markup kept from an opened file is
-// printed as it stands; the root keeps its attributes (namespaces and all) and gains the
-// declarations our own markup needs.
+// copied as it was read, a slice at a time; the root keeps its attributes (namespaces and all)
+// and gains the declarations our own markup needs.
 #include <cstring>
 #include <string_view>
 
@@ -19,6 +19,9 @@ constexpr std::int64_t EmuPerPixel = 9525;
 
 // Cell margins, left and right, in twips.
 constexpr int CellMargin = CellMarginTwips;
+
+// Kept markup goes into the zip in slices of this size, so that no buffer holds a large table.
+constexpr std::size_t KeptSlice = 1 << 16;
 
 // Writes kept markup through pugixml into the sink.
 class TSinkWriter : public pugi::xml_writer {
@@ -308,12 +311,10 @@ void WriteDocumentStart(TXmlOut& out, pugi::xml_node keptRoot) {
 
 TPartGenerator AssembleDocumentPart(TXmlOut& out, const TDocumentPartContext& context) {
     const TDocumentModel& model = context.Model;
-    const pugi::xml_node root = model.Loaded ? model.Loaded->Document.document_element() : pugi::xml_node();
-    const pugi::xml_node body = root.child("w:body");
+    const TLoadedPackage* loaded = model.Loaded.get();
     out.Declaration();
-    WriteDocumentStart(out, root);
-    for (pugi::xml_node child = root.first_child(); child && child != body; child = child.next_sibling())
-        WriteKept(out, child);
+    WriteDocumentStart(out, loaded != nullptr ? loaded->Root.document_element() : pugi::xml_node());
+    if (loaded != nullptr) out.Raw(loaded->Head);
     out.Raw("<w:body>");
     co_yield 0;
     TDrawingIds ids{model.DrawingIds};
@@ -321,7 +322,12 @@ TPartGenerator AssembleDocumentPart(TXmlOut& out, const TDocumentPartContext& co
         if (const auto* paragraph = std::get_if<TParagraph>(&block)) {
             WriteParagraph(out, *paragraph, context, ids);
         } else if (const auto* kept = std::get_if<TKeptStoryBlock>(&block)) {
-            WriteKept(out, kept->Markup.Node);
+            const std::string_view bytes = kept->Markup.Bytes;
+            for (std::size_t at = KeptSlice; at < bytes.size(); at += KeptSlice) {
+                out.Raw(bytes.substr(at - KeptSlice, KeptSlice));
+                co_yield 0;
+            }
+            out.Raw(bytes.substr(bytes.empty() ? 0 : (bytes.size() - 1) / KeptSlice * KeptSlice));
         } else {
             const TTableData& table = *std::get<std::shared_ptr<TTableData>>(block);
             out.Raw("<w:tbl>");
@@ -337,8 +343,7 @@ TPartGenerator AssembleDocumentPart(TXmlOut& out, const TDocumentPartContext& co
     }
     WriteSectPr(out, model.Page);
     out.Raw("</w:body>");
-    if (body)
-        for (pugi::xml_node child = body.next_sibling(); child; child = child.next_sibling()) WriteKept(out, child);
+    if (loaded != nullptr) out.Raw(loaded->Tail);
     out.Raw("</w:document>");
 }
 

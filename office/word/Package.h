@@ -1,10 +1,12 @@
 // The word processor's vocabulary over the shared package layer: the content and
 // relationship types of its parts, and what an opened file brings along (every part kept as
-// its bytes, the document part's tree, the settings' tree). The packager turns these and the
+// its bytes, the main part's bytes with what the model does not edit as ranges of them, the
+// settings' tree). The packager turns these and the
 // document model into a new package.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include <pugixml.hpp>
 
@@ -44,7 +46,11 @@ struct TLoadedPackage {
     std::string PackageRels;      // _rels/.rels as read
     std::string MainPart;         // "word/document.xml"
     TRelationships MainRels;      // relationships of the main part
-    pugi::xml_document Document;  // the main part's tree; kept blocks point into it
+    std::string MainData;         // the main part's bytes as read; kept blocks are ranges of it
+    pugi::xml_document Root;      // its root's start tag, for the root's attributes
+    std::string_view Head;        // the main part's markup between the root's start tag and the body
+    std::string_view Tail;        // and between the body and the root's end tag
+    pugi::xml_document Section;   // the body's final section properties, which Page.Kept points into
     std::string StylesPart;       // "" when the document has none
     std::string SettingsPart;     // "" when the document has none
     pugi::xml_document Settings;  // its tree

@@ -122,7 +122,7 @@ std::string TStory::Text(std::uint64_t start, std::uint64_t end) const {
             text += piece.Own->Text(piece.From, piece.To);
             if (piece.Mark) text += piece.Table != nullptr ? "\r\a" : "\r";
         } else {
-            const std::string kept = KeptText(piece.Kept->Markup.Node);
+            const std::string kept = KeptText(piece.Kept->Markup);
             const std::size_t from = ByteOffset(kept, piece.From);
             const std::size_t to = piece.Mark ? kept.size() : ByteOffset(kept, piece.To);
             text += kept.substr(from, to - from);
@@ -179,13 +179,13 @@ std::uint32_t TStory::InsertText(std::uint64_t position, std::string_view text) 
         RaiseWordError(TWordError::NotEditable, {"inside content kept from the opened file"});
     // The first line joins the kept paragraph; each further one is a paragraph of our own.
     const std::size_t mark = text.find(ParagraphMark);
-    AppendKeptText(piece.Kept->Markup.Node, text.substr(0, mark));
-    piece.Kept->Length = KeptLength(piece.Kept->Markup.Node);
+    AppendKeptText(piece.Kept->Markup, text.substr(0, mark));
+    piece.Kept->Length = KeptLength(piece.Kept->Markup);
     if (mark != std::string_view::npos) {
         // The new paragraphs take the kept paragraph's alignment, as a paragraph cut in two does.
         TParagraph rest;
-        const pugi::xml_node node = piece.Kept->Markup.Node;
-        if (node.child("w:pPr").child("w:jc")) rest.Alignment = static_cast<std::int8_t>(KeptAlignment(node));
+        if (KeptNamesAlignment(piece.Kept->Markup))
+            rest.Alignment = static_cast<std::int8_t>(KeptAlignment(piece.Kept->Markup));
         rest.InsertText(0, text.substr(mark + 1));
         FBlocks.insert(FBlocks.begin() + static_cast<std::ptrdiff_t>(piece.Block + 1), std::move(rest));
         SplitMarks(piece.Block + 1);
@@ -225,7 +225,7 @@ void TStory::SetAlignment(std::uint64_t start, std::uint64_t end, int alignment)
         if (piece.Own != nullptr)
             piece.Own->Alignment = static_cast<std::int8_t>(alignment);
         else if (piece.Kept->Markup.Kind != TKeptBlock::TKind::Other)
-            SetKeptAlignment(piece.Kept->Markup.Node, alignment);
+            SetKeptAlignment(piece.Kept->Markup, alignment);
     });
 }
 
@@ -234,7 +234,7 @@ int TStory::Alignment(std::uint64_t start, std::uint64_t end) const {
     Visit(*this, start, end, [&](const TPiece& piece) {
         if (piece.RowMark || (piece.Kept != nullptr && piece.Kept->Markup.Kind == TKeptBlock::TKind::Other)) return;
         const int code =
-            piece.Own != nullptr ? std::max<int>(piece.Own->Alignment, 0) : KeptAlignment(piece.Kept->Markup.Node);
+            piece.Own != nullptr ? std::max<int>(piece.Own->Alignment, 0) : KeptAlignment(piece.Kept->Markup);
         found = found == -1 || found == code ? code : Undefined;
     });
     return found == -1 ? 0 : found;

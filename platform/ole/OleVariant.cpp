@@ -33,10 +33,11 @@ OleVariant Dispatch(const Variant& target, std::string_view name, TDispatchKind 
     std::size_t count = 0;
     for (const OleArg& arg : args) laid[count++] = TDispArg{arg.Name(), &arg.Value()};
 
-    Variant result;
+    // The answer is made in place of the one returned: no variant is moved on the way out.
+    OleVariant result;
     if (!object->Invoke(name, kind, TDispParams{laid, count, putValue}, result))
         throw EOleError(Format(oleconsts::SNoMethod, {name}));
-    return OleVariant(std::move(result));
+    return result;
 }
 
 }  // namespace

@@ -12,10 +12,17 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <utility>
 #include <vector>
 
+#include "office/package/ZipWriter.h"
 #include "office/word/WordErrors.h"
 #include "tests/office/word/WordTestSupport.h"
 #include "tests/office/word/WriterCalls.h"
@@ -85,6 +92,37 @@ std::string ZipEntry(const std::string& file, const std::string& name) {
 
 // The lines of `dump` before its section line: the body as python3-docx reads it.
 std::string BodyOf(const std::string& dump) { return dump.substr(0, dump.find("S|")); }
+
+// A document package whose main part is `count` empty paragraphs, streamed into the zip.
+void MakeEmptyParagraphs(const std::string& file, std::size_t count) {
+    const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(descriptor, 0);
+    {
+        office::package::TZipWriter zip(descriptor, file);
+        zip.AddBytes("[Content_Types].xml", MinimalTypes);
+        zip.AddBytes("_rels/.rels", MinimalRels);
+        zip.AddStreamed("word/document.xml", [count](office::package::TXmlOut& out) -> office::package::TPartGenerator {
+            out.Raw("<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>");
+            std::string chunk;
+            for (std::size_t i = 0; i < 100000; ++i) chunk += "<w:p/>";
+            for (std::size_t done = 0; done < count; done += 100000) {
+                out.Raw(std::string_view(chunk).substr(0, 6 * std::min<std::size_t>(100000, count - done)));
+                co_yield 0;
+            }
+            out.Raw("</w:body></w:document>");
+        });
+        zip.Close();
+    }
+    ::close(descriptor);
+}
+
+// The process's resident memory (field "VmRSS:") or its peak ("VmHWM:") in kB.
+long MemoryKb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
+    return 0;
+}
 
 // A PNG of width x height red pixels, in Base64, for an HTML source.
 std::string PngBase64(int width, int height) {
@@ -271,4 +309,124 @@ TEST_F(DocumentLoaderTest, DamagedAndHostilePackagesFailWithTheirOwnError) {
     EXPECT_EQ(documents.Get("Count").AsInteger(), 0);
     documents.Call("Open", {good});
     EXPECT_EQ(app.Get("ActiveDocument").Get("Content").Get("Text").AsString(), "Hello\r");
+}
+
+// A body of odd but valid markup: comments, entities, single quotes, CDATA, white space between
+// blocks, a foreign element, a text box inside a drawing, content before and after the body.
+TEST_F(DocumentLoaderTest, UneditedBlocksAreSavedByteForByte) {
+    const std::string blocks[] = {
+        "<w:p><!-- a note --><w:r><w:t xml:space='preserve'>Fish &amp; chips </w:t></w:r></w:p>",
+        "<x:custom x:a=\"&lt;kept&gt;\"><![CDATA[raw <data>]]></x:custom>",
+        "<w:tbl><w:tblGrid><w:gridCol w:w=\"100\"/><w:gridCol w:w=\"100\"/></w:tblGrid><w:tr><w:tc><w:p><w:r><w:t>a</w:t></w:r></w:p></w:tc><w:tc><w:p/></w:tc></w:tr></w:tbl>",
+        "<w:p><w:r><w:drawing><wp:inline><wp:extent cx=\"9525\" cy=\"9525\"/><wp:docPr id=\"41\" name=\"Box\"/><a:graphic><a:graphicData>"
+        "<w:txbxContent><w:p><w:r><w:t>in the box</w:t></w:r></w:p></w:txbxContent></a:graphicData></a:graphic>"
+        "</wp:inline></w:drawing></w:r></w:p>",
+    };
+    const std::string last = "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:rPr><w:b/></w:rPr><w:t>Last</w:t></w:r></w:p>";
+    std::string document =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+        "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
+        "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" xmlns:x=\"urn:other\" x:keep='1'>"
+        "<w:background w:color=\"FFFFFF\"/>\r\n<w:body>\r\n";
+    for (const std::string& block : blocks) document += "  " + block + "\r\n";
+    document += "  " + last +
+                "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr></w:body>\r\n<x:after/></w:document>";
+    const std::string original = scratch / "odd.docx";
+    MakeZip(original,
+            {{"[Content_Types].xml", MinimalTypes}, {"_rels/.rels", MinimalRels}, {"word/document.xml", document}});
+
+    OleVariant app = StartWord();
+    OleVariant doc = StartDocument(app, original);
+    // The drawing is one position; the text box's paragraph is a story of its own.
+    EXPECT_EQ(doc.Get("Content").Get("Text").AsString(), "Fish & chips \ra\r\a\r\a\r\a/\rLast\r");
+    EXPECT_EQ(doc.Get("Content").Get("End").AsInteger(), 14 + 4 + 2 + 5);
+    doc.Get("Range").Call("InsertAfter", {" appended"});
+    OleVariant table = AddTable(doc, 1, true, false);
+    WriteFile(scratch / "picture.bmp", Bmp(8, 8, 0x40));
+    PictureCell(doc, table, 1, 1, scratch / "picture.bmp");
+    const std::string saved = scratch / "saved.docx";
+    Finish(app, doc, saved);
+
+    const std::string part = ZipEntry(saved, "word/document.xml");
+    for (const std::string& block : blocks) EXPECT_NE(part.find(block), std::string::npos) << block;
+    EXPECT_NE(part.find("<w:background w:color=\"FFFFFF\"/>\r\n<w:body>"), std::string::npos) << part;
+    EXPECT_NE(part.find("</w:body>\r\n<x:after/></w:document>"), std::string::npos) << part;
+    EXPECT_NE(part.find(" x:keep=\"1\""), std::string::npos) << part;
+    // The edited paragraph is written anew, its new run formatted like its last one; the new
+    // picture takes the next drawing id.
+    EXPECT_EQ(part.find(last), std::string::npos);
+    EXPECT_NE(part.find("<w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\"> appended</w:t></w:r></w:p>"),
+              std::string::npos)
+        << part;
+    EXPECT_NE(part.find("<wp:docPr id=\"42\""), std::string::npos) << part;
+    EXPECT_EQ(BodyOf(DumpWithPythonDocx(saved)),
+              "P|-|Fish & chips \n"
+              "T|1|2|100,100\n"
+              "C|1|1|a|-||0\nC|1|2||-||0\n"
+              "P|-|\n"
+              "P|CENTER|Last appended\n"
+              "T|1|1|9026\n"
+              "C|1|1||-||1\n"
+              "P|-|\n");
+    // LibreOffice opens it too and shows the kept and the appended text.
+    ASSERT_EQ(ConvertWithLibreOffice({saved}, "pdf", scratch / "pdf", scratch / "profile"), 0);
+    int status = 0;
+    const std::string text = RunProgram({"/usr/bin/pdftotext", scratch / "pdf/saved.pdf", "-"}, status);
+    EXPECT_EQ(status, 0);
+    for (const char* shown : {"Fish & chips", "Last appended"}) EXPECT_NE(text.find(shown), std::string::npos) << text;
+}
+
+// The body's blocks are capped where they are scanned, while the main part is inflated: a
+// package of 33 million empty paragraphs (198 MB of markup in a few hundred kB) is refused
+// after its first megabytes.
+TEST_F(DocumentLoaderTest, ABodyOfMillionsOfParagraphsIsRefusedWithLittleMemory) {
+    const std::string hostile = scratch / "paragraphs.docx";
+    MakeEmptyParagraphs(hostile, 33000000);
+    EXPECT_LT(ReadFile(hostile).size(), 1u << 20);
+
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
+    const long start = MemoryKb("VmRSS:");
+    const std::string refused = "EOleException: The file '" + hostile +
+                                "' cannot be opened: the part 'word/document.xml' holds more than " +
+                                std::to_string(office::word::MaxBodyBlocks) + " paragraphs and tables";
+    EXPECT_EQ(testsupport::ErrorOf([&] { office::word::LoadPackage(hostile); }), refused);
+    const long growth = MemoryKb("VmHWM:") - start;
+    EXPECT_LT(growth, 100 * 1024) << "kB";
+}
+
+// Markup the scan refuses, and a main part in UTF-16, which opens as UTF-8.
+TEST_F(DocumentLoaderTest, MainPartsInOtherEncodingsOrWithADocumentTypeAreTakenOrRefused) {
+    const std::string utf8 = std::string(MinimalDocument).insert(0, "<?xml version=\"1.0\" encoding=\"UTF-16\"?>");
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : utf8) utf16 += std::string{c, '\0'};
+    const struct {
+        const char* File;
+        std::string Document;
+        std::string Expected;  // "" when it opens
+    } rows[] = {
+        {"utf16.docx", utf16, ""},
+        {"latin1.docx", std::string(MinimalDocument).insert(0, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"),
+         "its main part is in the encoding iso-8859-1, not UTF-8 or UTF-16"},
+        {"doctype.docx", std::string(MinimalDocument).insert(0, "<!DOCTYPE w:document>"),
+         "the part 'word/document.xml' is not well-formed XML (a document type declaration, which is not "
+         "allowed at byte 0)"},
+        {"mismatch.docx", "<w:document><w:body></w:document>",
+         "the part 'word/document.xml' is not well-formed XML (an end tag that does not match its start at byte "
+         "20)"},
+        {"other.docx", "<w:glossaryDocument/>", "its main part is not a word-processing document in the usual markup"},
+    };
+    for (const auto& row : rows) {
+        const std::string file = scratch / row.File;
+        MakeZip(file,
+                {{"[Content_Types].xml", MinimalTypes}, {"_rels/.rels", MinimalRels}, {"word/document.xml", row.Document}});
+        const std::string error = testsupport::ErrorOf([&] {
+            EXPECT_EQ(office::word::KeptText(std::get<office::word::TKeptStoryBlock>(
+                                                 office::word::LoadPackage(file)->Story.Blocks().front())
+                                                 .Markup),
+                      "Hello\r");
+        });
+        EXPECT_EQ(error, row.Expected.empty() ? "" : "EOleException: The file '" + file + "' cannot be opened: " + row.Expected)
+            << row.File;
+    }
 }
