@@ -23,6 +23,8 @@
 #include "office/excel/CellText.h"
 #include "office/excel/ExcelErrors.h"
 #include "office/excel/StylesPart.h"
+#include "office/package/PackageErrors.h"
+#include "office/package/PictureFile.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/FileName.h"
 #include "platform/rtl/SysUtils.h"
@@ -115,6 +117,14 @@ public:
             FPos += here;
             count -= here;
         }
+    }
+    // The bytes left, across the CONTINUE records.
+    std::string Rest() {
+        std::string bytes;
+        bytes.reserve(Left());
+        for (; FPart < FParts.size(); ++FPart, FPos = 0) bytes.append(FParts[FPart].substr(FPos));
+        FPart = FParts.size() - 1, FPos = FParts.back().size();
+        return bytes;
     }
     // `count` bytes of one part, not crossing into a CONTINUE record.
     std::string_view Bytes(std::size_t count) {
@@ -238,6 +248,8 @@ private:
     void ReadFont(TBody& body, std::uint16_t id);
     void ReadXf(TBody& body, std::uint16_t id);
     void ReadSst(TBody& body);
+    void ReadBlipStore(std::string_view group);
+    void PlacePictures(TSheetModel& sheet);
     std::uint32_t StyleOfXf(unsigned xf);
     std::uint32_t StyleOfAttributes(std::string_view attributes);
     TCell& Cell(TSheetModel& sheet, unsigned row, unsigned column);
@@ -262,6 +274,9 @@ private:
     std::vector<TFileXf> FXfs;
     std::vector<std::optional<std::uint32_t>> FXfStyles;
     std::vector<std::uint32_t> FSst;
+    std::vector<std::uint32_t> FBlips;  // the model's image of each entry of the picture store, 0 for none
+    std::string FDrawing;               // the sheet's drawing records, one after the other
+    std::size_t FPictureObjects = 0;    // the sheet's OBJ records of pictures
     std::uint32_t FPalette[56];
     std::size_t FUnits = 0;
     unsigned FNextXf = 0;  // BIFF2: the XF an IXFE record gives the next cell
@@ -504,6 +519,149 @@ void TBiffLoader::ReadSst(TBody& body) {
     }
 }
 
+// The drawing records (OfficeArt) inside the BIFF8 drawing group and drawings: a 16-bit
+// version (low 4 bits) and instance, a 16-bit type and a 32-bit length, then the data; a
+// container's data is more such records.
+struct TArt {
+    unsigned Version = 0, Instance = 0, Type = 0;
+    std::string_view Data;
+};
+
+// The records of `data` one after the other; false when one does not fit in what is left.
+bool ArtRecords(std::string_view data, std::vector<TArt>& out) {
+    std::size_t at = 0;
+    while (at < data.size()) {
+        if (data.size() - at < 8) return false;
+        const auto byte = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(data[at + k])); };
+        TArt art;
+        const unsigned head = byte(0) | byte(1) << 8;
+        art.Version = head & 0x0F, art.Instance = head >> 4, art.Type = byte(2) | byte(3) << 8;
+        const std::uint32_t length = byte(4) | byte(5) << 8 | byte(6) << 16 | byte(7) << 24;
+        if (length > data.size() - at - 8) return false;
+        art.Data = data.substr(at + 8, length);
+        out.push_back(art);
+        at += 8 + length;
+    }
+    return true;
+}
+
+std::uint32_t ArtU32(std::string_view data, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int k = 3; k >= 0; --k) v = v << 8 | static_cast<unsigned char>(data[at + static_cast<std::size_t>(k)]);
+    return v;
+}
+
+// The picture store of the drawing group: each entry's image (a PNG or JPEG kept in the entry)
+// becomes an image of the model; entries of other kinds stay 0 and refuse the shapes using them.
+void TBiffLoader::ReadBlipStore(std::string_view group) {
+    std::vector<TArt> top, inner, entries;
+    if (!ArtRecords(group, top) || top.size() != 1 || top[0].Type != 0xF000 || !ArtRecords(top[0].Data, inner))
+        Damaged("its drawing group is damaged");
+    for (const TArt& part : inner) {
+        if (part.Type != 0xF001) continue;
+        if (!ArtRecords(part.Data, entries)) Damaged("its picture store is damaged");
+    }
+    for (const TArt& entry : entries) {
+        std::uint32_t image = 0;
+        std::vector<TArt> blips;
+        // An entry: 36 bytes about the picture, its name, then the picture's own record.
+        if (entry.Type == 0xF007 && entry.Data.size() >= 36) {
+            const std::size_t name = static_cast<unsigned char>(entry.Data[33]);
+            if (36 + name <= entry.Data.size() && ArtRecords(entry.Data.substr(36 + name), blips) && !blips.empty()) {
+                const TArt& blip = blips[0];
+                // After the picture's id (two for the odd instances) and a tag byte: the file.
+                const bool png = blip.Type == 0xF01E, jpeg = blip.Type == 0xF01D;
+                const std::size_t skip = 16 * ((blip.Instance & 1) ? 2 : 1) + 1;
+                if ((png || jpeg) && blip.Data.size() > skip) {
+                    try {
+                        image = FModel->AddImage(package::ReadPicture(std::string(blip.Data.substr(skip)), FName));
+                    } catch (const package::EPackageError&) {
+                        Damaged("a picture in it is damaged");
+                    }
+                }
+            }
+        }
+        FBlips.push_back(image);
+    }
+}
+
+// The pictures the sheet's drawing places: a picture frame with a store entry and an anchor
+// from cell to cell, whose size in pixels follows from the widths and heights it spans.
+void TBiffLoader::PlacePictures(TSheetModel& sheet) {
+    if (FDrawing.empty() && FPictureObjects == 0) return;
+    const std::string where = " (in the sheet '" + sheet.Name + "')";
+    std::vector<TArt> level, next;
+    if (!ArtRecords(FDrawing, level)) Damaged("the drawing of its sheet '" + sheet.Name + "' is damaged");
+    std::vector<TPlacedPicture> pictures;
+    for (int depth = 0; depth < 8 && !level.empty(); ++depth) {
+        next.clear();
+        for (const TArt& art : level) {
+            if (art.Type != 0xF004) {
+                if (art.Version == 0x0F && !ArtRecords(art.Data, next))
+                    Damaged("the drawing of its sheet '" + sheet.Name + "' is damaged");
+                continue;
+            }
+            // A shape: its kind, its properties and its anchor.
+            std::vector<TArt> parts;
+            if (!ArtRecords(art.Data, parts)) Damaged("the drawing of its sheet '" + sheet.Name + "' is damaged");
+            unsigned shapeType = 0, blip = 0;
+            const TArt* anchor = nullptr;
+            bool group = false;
+            for (const TArt& part : parts) {
+                if (part.Type == 0xF00A && part.Data.size() >= 8) {
+                    shapeType = part.Instance;
+                    group = (ArtU32(part.Data, 4) & 0x05) != 0;  // the group or the sheet's top shape
+                }
+                if (part.Type == 0xF00B)
+                    for (std::size_t k = 0; k < part.Instance && 6 * k + 6 <= part.Data.size(); ++k) {
+                        const unsigned id = static_cast<unsigned char>(part.Data[6 * k]) |
+                                            (static_cast<unsigned char>(part.Data[6 * k + 1]) & 0x3F) << 8;
+                        if (id == 0x104) blip = ArtU32(part.Data, 6 * k + 2);
+                    }
+                if (part.Type == 0xF010 && part.Data.size() >= 18) anchor = &part;
+                if (part.Type == 0xF003) next.push_back(part);
+            }
+            if (group && anchor == nullptr) continue;
+            if (shapeType != 75 || anchor == nullptr || blip == 0 || blip > FBlips.size() || FBlips[blip - 1] == 0)
+                Refuse("drawing objects other than pictures of PNG or JPEG" + where);
+            const auto u16 = [&](std::size_t at) {
+                return static_cast<unsigned>(static_cast<unsigned char>(anchor->Data[at]) |
+                                             static_cast<unsigned char>(anchor->Data[at + 1]) << 8);
+            };
+            TPlacedPicture picture;
+            picture.Column = static_cast<int>(std::min(u16(2), 255u));
+            picture.Row = static_cast<int>(u16(6));
+            picture.Image = FBlips[blip - 1];
+            const unsigned column2 = std::min(u16(10), 255u), dx2 = std::min(u16(12), 1023u);
+            const unsigned row2 = u16(14), dy2 = std::min(u16(16), 255u);
+            // The sizes in pixels as the application shows them; an offset into the last cell
+            // is rounded up, so that the same anchor is written again.
+            const auto columnPixels = [&](int c) -> long {
+                const TColumnData* data = sheet.Column(c + 1);
+                if (data && data->Hidden) return 0;
+                const double width = data && data->Width >= 0 ? data->Width : 8.43;
+                return width == 0 ? 0 : std::lround(width * 7 + 5);
+            };
+            const auto rowPixels = [&](int r) -> long {
+                const TRowData* data = sheet.Row(r + 1);
+                if (data && data->Hidden) return 0;
+                return std::lround((data && data->Height >= 0 ? data->Height : 15.0) * 96 / 72);
+            };
+            long width = 0, height = 0;
+            for (int c = picture.Column; c < static_cast<int>(column2); ++c) width += columnPixels(c);
+            for (int r = picture.Row; r < static_cast<int>(row2) && height < 1 << 24; ++r) height += rowPixels(r);
+            width += (static_cast<long>(dx2) * columnPixels(static_cast<int>(column2)) + 1023) / 1024;
+            height += (static_cast<long>(dy2) * rowPixels(static_cast<int>(row2)) + 255) / 256;
+            picture.Width = static_cast<int>(std::clamp(width, 1L, 1L << 24));
+            picture.Height = static_cast<int>(std::clamp(height, 1L, 1L << 24));
+            pictures.push_back(picture);
+        }
+        level.swap(next);
+    }
+    if (pictures.size() != FPictureObjects) Refuse("drawing objects other than pictures" + where);
+    sheet.Pictures = std::move(pictures);
+}
+
 // Records of the workbook globals that every version may hold.
 void TBiffLoader::Globals(const TRecord& record, TRecords& records) {
     TBody body(FName, record);
@@ -566,6 +724,12 @@ void TBiffLoader::Globals(const TRecord& record, TRecords& records) {
             FSheets.push_back({offset, std::move(name)});
             break;
         }
+        case rec::MsoDrawingGroup:
+            if (!FInSheet) {
+                TBody continued = records.Continued(record);
+                ReadBlipStore(continued.Rest());
+            }
+            break;
         case rec::Name2:
         case rec::Name:
         case rec::ExternName:
@@ -593,7 +757,19 @@ void TBiffLoader::SheetRecord(const TRecord& record, TRecords& records, TSheetMo
             Refuse("formulas (in the sheet '" + sheet.Name + "')");
         // Every drawing object has its OBJ record; a drawing layer without one (as some
         // programs write for every sheet) holds nothing.
-        case rec::Obj:
+        case rec::MsoDrawing: {
+            TBody continued = records.Continued(record);
+            FDrawing += continued.Rest();
+            break;
+        }
+        case rec::Obj: {
+            // A picture's OBJ is kept with its drawing; any other object is refused.
+            const unsigned kind = body.U16() == 0x15 ? (body.U16(), body.U16()) : 0;
+            if (kind != 8 || FVersion != TVersion::V8)
+                Refuse("charts or drawing objects other than pictures (in the sheet '" + sheet.Name + "')");
+            ++FPictureObjects;
+            break;
+        }
         case rec::ImData:
         case rec::TxO:
             Refuse("pictures, charts or other drawing objects (in the sheet '" + sheet.Name + "')");
@@ -834,10 +1010,13 @@ void TBiffLoader::ReadSubstream(TRecords& records, TSheetModel* sheet) {
     FInSheet = sheet != nullptr;
     FFrozen = false;
     FPassword = 0;
+    FDrawing.clear();
+    FPictureObjects = 0;
     while (true) {
         if (records.AtEnd()) Damaged("a part of it ends without its end record");
         const TRecord record = records.Next();
         if (record.Id == rec::Eof) {
+            if (sheet != nullptr) PlacePictures(*sheet);
             // The hash only, as the file holds it: the password itself is never known.
             if (sheet != nullptr && sheet->Protection && FPassword != 0)
                 sheet->Protection->LegacyHash = static_cast<std::uint16_t>(FPassword);

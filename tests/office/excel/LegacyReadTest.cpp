@@ -152,6 +152,14 @@ protected:
         sheet.Get("Range", {"A2", "E2"}).Put("Value", RowArray({"\xC3\x84pfel", "12", "1.25", "3/15/2024", "TRUE"}));
         sheet.Get("Range", {"A3", "B3"}).Put("Value", RowArray({"x", "-7"}));
         sheet.Get("Rows", {3}).Put("RowHeight", 30);
+        if (twoSheets) {
+            // Noise, so that its PNG runs over into a CONTINUE record.
+            std::string bmp = Bmp(100, 40, 3);
+            for (std::size_t i = 54, x = 1; i < bmp.size(); ++i) x = x * 1103515245 + 12345, bmp[i] = static_cast<char>(x >> 16);
+            WriteFile(scratch / "logo.bmp", bmp);
+            sheet.Get("Cells", {2, 7}).Call("Select");
+            sheet.Get("Pictures").Call("Insert", {scratch / "logo.bmp"});
+        }
         sheet.Get("Rows", {2}).Call("Select");
         app.Get("ActiveWindow").Put("FreezePanes", true);
         sheet.Call("Protect", {Named("Password", "secret")});
@@ -159,6 +167,8 @@ protected:
             OleVariant second = book.Get("Sheets").Call("Add");
             second.Put("Name", "More");
             second.Get("Range", {"B2", "B2"}).Put("Value", RowArray({"second"}));
+            second.Get("Cells", {3, 2}).Call("Select");
+            second.Get("Pictures").Call("Insert", {scratch / "logo.bmp"});
         }
         book.Call("SaveAs", {file, code});
         book.Call("Close");
@@ -169,8 +179,9 @@ protected:
 }  // namespace
 
 // A file of code 39 or 43 opened and saved again without a code keeps its format and reads
-// back the same in xlrd, cell by cell with every format; the page setup and the protection,
-// which xlrd does not show, stay in the model.
+// back the same in xlrd, cell by cell with every format; the page setup, the protection and
+// the pictures (BIFF8 only: one image shown on both sheets), which xlrd does not show, stay in
+// the model.
 TEST_F(LegacyReadTest, SavedFilesOpenAndSaveAgainUnchanged) {
     for (const int code : {39, 43}) {
         SCOPED_TRACE(code);
@@ -207,6 +218,19 @@ TEST_F(LegacyReadTest, SavedFilesOpenAndSaveAgainUnchanged) {
             {"a date", Value(*model, data, 2, 4), "n|45366"},
             {"a Boolean", Value(*model, data, 2, 5), "b|1"},
         });
+        const auto first = LoadWorkbook(original);
+        const auto pictures = [](const TWorkbookModel& m) {
+            std::string text;
+            for (const auto& each : m.Sheets)
+                for (const office::excel::TPlacedPicture& p : each->Pictures)
+                    text += each->Name + " " + std::to_string(p.Row) + "," + std::to_string(p.Column) + " " +
+                            std::to_string(p.Width) + "x" + std::to_string(p.Height) + " image " +
+                            std::to_string(p.Image) + " " + m.Images().at(p.Image - 1).Extension + ";";
+            return text;
+        };
+        EXPECT_EQ(pictures(*first), code == 39 ? "" : "More 2,1 100x40 image 1 png;Data 1,6 100x40 image 1 png;");
+        EXPECT_EQ(pictures(*model), pictures(*first));
+        EXPECT_EQ(model->Images().size(), code == 39 ? 0u : 1u);
         // Saved as a workbook package, the sheet stays locked by the same hash.
         int status = 0;
         const std::string password = RunProgram(
@@ -293,7 +317,11 @@ TEST(LegacyRead, WhatTheModelCannotKeepIsRefused) {
     } cases[] = {
         {"a formula", Workbook(Biff8Book({Record(0x0006, TData().Raw(cell).F64(1).U16(0).U32(0).U16(0))})), "formulas"},
         {"a shared formula", Workbook(Biff8Book({Record(0x04BC, TData().U32(0))})), "formulas"},
-        {"a drawing object", Workbook(Biff8Book({Record(0x005D, TData().U32(0))})), "pictures, charts or other drawing objects"},
+        {"a drawing object", Workbook(Biff8Book({Record(0x005D, TData().U16(0x15).U16(0x12).U16(5))})),
+         "charts or drawing objects other than pictures"},
+        {"a picture object without its drawing", Workbook(Biff8Book({Record(0x005D, TData().U16(0x15).U16(0x12).U16(8))})),
+         "drawing objects other than pictures"},
+        {"a text box", Workbook(Biff8Book({Record(0x01B6, TData().U32(0))})), "pictures, charts or other drawing objects"},
         {"a comment", Workbook(Biff8Book({Record(0x001C, TData().U32(0))})), "cell comments"},
         {"an error value", Workbook(Biff8Book({Record(0x0205, TData().Raw(cell).U8(7).U8(1))})), "error values"},
         {"an embedded chart", Workbook(Biff8Book({Record(0x0809, TData().U16(0x0600).U16(0x0020))})), "charts"},
