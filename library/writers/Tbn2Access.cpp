@@ -50,6 +50,18 @@ constexpr int dbPessimistic = 2;
 constexpr int dbUpdateRegular = 1;
 constexpr std::uint32_t dbSystemObject = 0x80000002u;
 
+constexpr const char* strOldTableKept = "The table %s was not replaced; it is as it was before the export.";
+
+// Adds to the error in flight that the table the run was to replace is kept.
+void TellOldTableKept(const std::string& table) {
+    try {
+        std::rethrow_exception(std::current_exception());
+    } catch (platform::Exception& error) {
+        error.SetMessage(error.Message() + "\n" + platform::Format(strOldTableKept, {table}));
+    } catch (...) {
+    }
+}
+
 // Runs `step`, keeping its error in `failure` when it is the first one.
 template <class F>
 void Attempt(std::exception_ptr& failure, F&& step) {
@@ -205,18 +217,19 @@ void TTabulonToAccess::OpenOrCreateDatabase() {
     FDatabaseOpen = true;
 }
 
-int TTabulonToAccess::FindTable() const {
+int TTabulonToAccess::FindTable() const { return FindTable(TableName()); }
+
+int TTabulonToAccess::FindTable(const std::string& name) const {
     const OleVariant tableDefs = FDatabase.Get("TableDefs");
     const int count = tableDefs.Get("Count").AsInteger();
     for (int i = 0; i < count; ++i)
-        if (platform::CompareText(tableDefs.Get("Item", {i}).Get("Name").AsString(), TableName()) == 0) return i;
+        if (platform::CompareText(tableDefs.Get("Item", {i}).Get("Name").AsString(), name) == 0) return i;
     return -1;
 }
 
-void TTabulonToAccess::DefineTable(platform::TFont& workFont) {
+void TTabulonToAccess::DefineTable(platform::TFont& workFont, const std::string& name) {
     const OleVariant tableDefs = FDatabase.Get("TableDefs");
-    if (FindTable() >= 0) tableDefs.Call("Delete", {TableName()});
-    const OleVariant tableDef = FDatabase.Call("CreateTableDef", {TableName(), 0, "", ""});
+    const OleVariant tableDef = FDatabase.Call("CreateTableDef", {name, 0, "", ""});
     const OleVariant fields = tableDef.Get("Fields");
     TTbnCustomDataEngine& engine = *FSourceEngine;
     TTbnColumns& columns = *GetColumns();
@@ -350,6 +363,7 @@ void TTabulonToAccess::Prepare() {
     ObtainEngine();
     auto workFont = std::make_unique<platform::TFont>();
     bool recordsetOpen = false;
+    std::string building;  // the table written in place of TableName's until it is complete
     const auto run = [&] {
         OpenOrCreateDatabase();
         bool define = true;
@@ -360,15 +374,41 @@ void TTabulonToAccess::Prepare() {
                 SetTableName(FDatabase.Get("TableDefs").Get("Item", {found}).Get("Name").AsString());
             }
         }
-        if (define) DefineTable(*workFont);
-        FRecordset = FDatabase.Call("OpenRecordset", {TableName(), dbOpenTable, 0, dbPessimistic});
-        recordsetOpen = true;
-        WriteRecords(*workFont);
+        // A table that stands under the name is replaced only once the new one is complete,
+        // so that a run that fails leaves it as it was.
+        std::string writing = TableName();
+        if (define && FindTable() >= 0) {
+            const std::string base = "~" + (TableName().size() <= 56 ? TableName() : std::string("export"));
+            writing = base;
+            for (int k = 2; FindTable(writing) >= 0; ++k) writing = base + std::to_string(k);
+            building = writing;
+        }
+        try {
+            if (define) DefineTable(*workFont, writing);
+            FRecordset = FDatabase.Call("OpenRecordset", {writing, dbOpenTable, 0, dbPessimistic});
+            recordsetOpen = true;
+            WriteRecords(*workFont);
+            if (!building.empty()) {
+                recordsetOpen = false;
+                FRecordset.Call("Close");
+                const OleVariant tableDefs = FDatabase.Get("TableDefs");
+                tableDefs.Call("Delete", {TableName()});
+                // From here the new table is the only one: it stays whatever happens.
+                const std::string complete = std::exchange(building, std::string());
+                tableDefs.Get("Item", {complete}).Put("Name", TableName());
+            }
+        } catch (...) {
+            if (!building.empty()) TellOldTableKept(TableName());
+            throw;
+        }
     };
     // Every step of letting go is taken; a database that this run did not open is not closed.
     const auto cleanup = [&] {
         std::exception_ptr failure;
         if (recordsetOpen) Attempt(failure, [&] { FRecordset.Call("Close"); });
+        // What a failed run wrote in place of a table goes; the table stays.
+        if (!building.empty() && FDatabaseOpen)
+            Attempt(failure, [&] { FDatabase.Get("TableDefs").Call("Delete", {building}); });
         workFont.reset();
         if (FDatabaseOpen) Attempt(failure, [&] { FDatabase.Call("Close"); });
         FDatabaseOpen = false;

@@ -358,10 +358,11 @@ private:
     void ObtainEngine();
     // Opens FileName, or creates it when it does not exist or cannot be opened.
     void OpenOrCreateDatabase();
-    // The index in TableDefs of the table named TableName (case aside), or -1.
+    // The index in TableDefs of the table named TableName (or `name`; case aside), or -1.
     int FindTable() const;
-    // Drops a table of that name and defines it anew, one field per visible column.
-    void DefineTable(platform::TFont& workFont);
+    int FindTable(const std::string& name) const;
+    // Defines the table `name`, one field per visible column.
+    void DefineTable(platform::TFont& workFont, const std::string& name);
     // The record loop, from First to Eof or a cancel.
     void WriteRecords(platform::TFont& workFont);
     // One value: Null for an empty text, bytes for a binary one, else the text.

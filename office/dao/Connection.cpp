@@ -363,6 +363,30 @@ void TConnection::DropTable(const std::string& name) {
     });
 }
 
+void TConnection::RenameTable(const std::string& name, const std::string& newName) {
+    const TTableInfo* table = FindTable(name);
+    if (table == nullptr) RaiseDaoError(TDaoError::ItemNotFound, SourceTableDefs);
+    if (FReadOnly || table->Foreign || (table->Attributes & dbSystemObject) != 0)
+        RaiseDaoError(TDaoError::ReadOnly, SourceTableDef);
+    if (FindTable(newName) != nullptr) RaiseDaoError(TDaoError::TableExists, SourceTableDefs, {newName});
+    const std::string stored = table->Name;
+    for (const std::weak_ptr<TRecordset>& weak : FRecordsets)
+        if (const auto recordset = weak.lock(); recordset && recordset->IsOpen() &&
+                                                platform::SameText(recordset->TableName(), stored))
+            RaiseDaoError(TDaoError::TableInUse, SourceTableDefs, {stored});
+    const std::string sql = "ALTER TABLE " + QuoteName(stored) + " RENAME TO " + QuoteName(newName);
+    ChangeCatalog(stored, [&] {
+        FDb.Exec(sql.c_str());
+        for (const char* rename : {"UPDATE \"DaoSysObjects\" SET \"Name\" = ?2 WHERE \"Name\" = ?1",
+                                   "UPDATE \"DaoSysFields\" SET \"TableName\" = ?2 WHERE \"TableName\" = ?1"}) {
+            TStatement statement = FDb.Prepare(rename);
+            statement.BindText(1, stored);
+            statement.BindText(2, newName);
+            statement.Step();
+        }
+    });
+}
+
 void TConnection::ChangePassword(const std::string& old, const std::string& password) {
     if (FReadOnly) RaiseDaoError(TDaoError::ReadOnly, SourceDatabase);
     std::string record;

@@ -73,6 +73,8 @@ public:
     // Makes a table of `info`'s fields; raises DAO's errors (the name taken, the file locked).
     void CreateTable(const TTableInfo& info);
     void DropTable(const std::string& name);
+    // Gives the table `name` the name `newName`, its records and definition with it.
+    void RenameTable(const std::string& name, const std::string& newName);
 
     // Replaces the password record (empty: no password); `old` must be the current password.
     void ChangePassword(const std::string& old, const std::string& password);

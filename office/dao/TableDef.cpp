@@ -155,8 +155,10 @@ std::shared_ptr<TTableDef> TTableDef::CreateNew(std::string name, std::int32_t a
     return tableDef;
 }
 
-std::shared_ptr<TTableDef> TTableDef::FromCatalog(const TTableInfo& table) {
+std::shared_ptr<TTableDef> TTableDef::FromCatalog(const TTableInfo& table,
+                                                  const std::shared_ptr<TConnection>& connection) {
     auto tableDef = std::make_shared<TTableDef>();
+    tableDef->FConnection = connection;
     tableDef->FName = table.Name;
     tableDef->FAttributes = table.Attributes;
     tableDef->FAppended = true;
@@ -170,9 +172,16 @@ std::shared_ptr<TTableDef> TTableDef::FromCatalog(const TTableInfo& table) {
 }
 
 void TTableDef::SetName(const std::string& name) {
-    if (FAppended) RaiseDaoError(TDaoError::PropertyAfterAppend, SourceTableDef);
-    FName = name;
-    MakeValidUtf8(FName);
+    std::string valid = name;
+    MakeValidUtf8(valid);
+    if (FAppended) {
+        // A stored table is renamed in its file, as long as the file is open.
+        const std::shared_ptr<TConnection> connection = FConnection.lock();
+        if (!connection || connection->IsClosed()) RaiseDaoError(TDaoError::ObjectInvalid, SourceTableDef);
+        if (!IsValidName(valid)) RaiseDaoError(TDaoError::InvalidName, SourceTableDef, {valid});
+        connection->RenameTable(FName, valid);
+    }
+    FName = std::move(valid);
 }
 
 void TTableDef::SetAttributes(std::int32_t attributes) {
@@ -191,8 +200,9 @@ std::shared_ptr<TField> TTableDef::CreateField(const std::string& name, int type
     return std::make_shared<TField>(std::move(def));
 }
 
-void TTableDef::MarkAppended() {
+void TTableDef::MarkAppended(const std::shared_ptr<TConnection>& connection) {
     FAppended = true;
+    FConnection = connection;
     for (const std::shared_ptr<TField>& field : FFields->Items()) field->Freeze();
 }
 
@@ -244,7 +254,7 @@ const std::vector<std::shared_ptr<TTableDef>>& TTableDefs::Items() {
         std::shared_ptr<TTableDef> kept;
         for (const std::shared_ptr<TTableDef>& old : FItems)
             if (platform::SameText(old->Name(), table.Name)) kept = old;
-        items.push_back(kept ? kept : TTableDef::FromCatalog(table));
+        items.push_back(kept ? kept : TTableDef::FromCatalog(table, FConnection));
     }
     FItems = std::move(items);
     FVersion = connection.Version();
@@ -268,7 +278,7 @@ void TTableDefs::Append(const std::shared_ptr<TTableDef>& tableDef) {
     if (!IsValidName(name) || reserved) RaiseDaoError(TDaoError::InvalidName, SourceTableDefs, {name});
     if (tableDef->Fields()->Count() == 0) RaiseDaoError(TDaoError::NoFieldDefined, SourceTableDefs);
     connection.CreateTable(tableDef->Info());
-    tableDef->MarkAppended();
+    tableDef->MarkAppended(FConnection);
     FItems.push_back(tableDef);  // found again by name when the list is rebuilt
 }
 

@@ -85,7 +85,7 @@ public:
     // A free table definition, as CreateTableDef makes it.
     static std::shared_ptr<TTableDef> CreateNew(std::string name, std::int32_t attributes);
     // The definition of a stored table.
-    static std::shared_ptr<TTableDef> FromCatalog(const TTableInfo& table);
+    static std::shared_ptr<TTableDef> FromCatalog(const TTableInfo& table, const std::shared_ptr<TConnection>& connection);
 
     const std::string& Name() const { return FName; }
     std::int32_t Attributes() const { return FAttributes; }
@@ -96,8 +96,8 @@ public:
     std::shared_ptr<TField> CreateField(const std::string& name, int type, int size) const;
 
     bool IsAppended() const { return FAppended; }
-    // The table is now in the file.
-    void MarkAppended();
+    // The table is now in the file of `connection`.
+    void MarkAppended(const std::shared_ptr<TConnection>& connection);
     TTableInfo Info() const;
 
 protected:
@@ -108,6 +108,7 @@ private:
     std::int32_t FAttributes = 0;
     bool FAppended = false;
     std::shared_ptr<TFields> FFields;
+    std::weak_ptr<TConnection> FConnection;  // the file's, once appended: a new name renames the table
 };
 
 class TTableDefs : public platform::AutomationObject {

@@ -63,6 +63,19 @@ std::string SwappedSettings() {
     return std::string{s.DecimalSeparator, s.DateSeparator, s.TimeSeparator, s.ThousandSeparator} + s.CurrencyString;
 }
 
+// The user's tables of a database file, by Python's sqlite3, one name a line.
+std::string TablesOf(const std::string& file) {
+    int status = 0;
+    return packagetest::RunProgram(
+        {packagetest::SystemPython, "-c",
+         "import sqlite3, sys\n"
+         "db = sqlite3.connect(sys.argv[1])\n"
+         "print(' '.join(r[0] for r in db.execute(\"SELECT name FROM sqlite_master WHERE type = 'table' AND name "
+         "NOT LIKE 'DaoSys%' ORDER BY name\")))",
+         file},
+        status);
+}
+
 // Disarms the package layer's write fault whatever the test's end.
 struct TWriteFaultGuard {
     ~TWriteFaultGuard() { office::package::FailWritesAfter(-1, 0); }
@@ -159,16 +172,12 @@ void EachPhaseLeavesTheOldFileOrACompleteNewOne(TKind kind) {
                     EXPECT_NE(texts[0].find(raised), std::string::npos) << texts[0];
                 }
                 if (kind == TKind::Access) {
-                    // The database writer drops the old table before it defines the new one, so
-                    // a failure after that leaves the records stored before it in place of the
-                    // old ones. Not mended yet; what is checked is that nothing else is lost.
-                    std::vector<std::string> stored;
-                    const int before = point == TPoint::BeforeFile    ? -1
-                                       : point == TPoint::FirstRecord ? 0
-                                       : point == TPoint::TenthRecord ? 9
-                                                                      : 4;
-                    for (int i = 1; i <= before; ++i) stored.push_back("a" + std::to_string(i));
-                    EXPECT_EQ(run.FirstColumn(), before < 0 ? oldRows : stored);
+                    EXPECT_EQ(run.FirstColumn(), oldRows);
+                    // Only the table the run was to replace: none written in its place is left.
+                    EXPECT_EQ(TablesOf(run.Target()), "T\n");
+                    if (point != TPoint::BeforeFile) {
+                        EXPECT_NE(texts[0].find("The table T was not replaced"), std::string::npos) << texts[0];
+                    }
                 } else {
                     EXPECT_EQ(packagetest::ReadFile(run.Target()), old) << "the old file was changed";
                 }
