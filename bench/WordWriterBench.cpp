@@ -200,7 +200,12 @@ BENCHMARK(PictureRows)
 
 // A document of a title and a `rows`-row table of TextValue's columns, made once per process.
 const std::string& LargeDocument(int rows) {
-    static std::map<int, std::string> made;
+    // Their folders go when the process ends.
+    static struct TMade : std::map<int, std::string> {
+        ~TMade() {
+            for (const auto& [rows, file] : *this) std::filesystem::remove_all(std::filesystem::path(file).parent_path());
+        }
+    } made;
     std::string& file = made[rows];
     if (file.empty()) {
         file = ScratchFile("large.docx");

@@ -536,13 +536,15 @@ void WriteDrawing(TStream& s, const TSheetModel& sheet, const TDrawings& d, std:
     }
 }
 
-void WriteGlobals(TStream& s, const TWorkbookModel& model, const TDrawings& drawings,
+void WriteGlobals(TStream& s, const TWorkbookModel& model, const TDrawings& drawings, std::size_t activeSheet,
                   std::vector<std::size_t>& sheetOffsets) {
     const V v = s.Version();
     Bof(s, rec::BofGlobals);
     s.Record(rec::CodePage, TBytes().U16(v == V::V8 ? 1200 : 1252));
-    // WINDOW1: position and size of the book's window (twips), shown, first tab active.
-    s.Record(rec::Window1, TBytes().U16(0).U16(0).U16(0x3A5C).U16(0x2328).U16(0x0038).U16(0).U16(0).U16(1).U16(600));
+    // WINDOW1: position and size of the book's window (twips), shown; the active tab, the
+    // first tab shown, one tab selected, the tab bar's share.
+    s.Record(rec::Window1, TBytes().U16(0).U16(0).U16(0x3A5C).U16(0x2328).U16(0x0038)
+                               .U16(static_cast<unsigned>(activeSheet)).U16(0).U16(1).U16(600));
     s.Record(rec::DateMode, TBytes().U16(model.Date1904 ? 1 : 0));
     WriteFonts(s, model.Styles);
     WriteFormats(s, model.Styles);
@@ -604,7 +606,7 @@ std::string InlineText(pugi::xml_node is) {
     return text;
 }
 
-void WriteSheet(TStream& s, const TWorkbookModel& model, const TSheetModel& sheet, bool first,
+void WriteSheet(TStream& s, const TWorkbookModel& model, const TSheetModel& sheet, bool active,
                 const TDrawings* drawings = nullptr, std::size_t sheetIndex = 0) {
     const V v = s.Version();
     const int rowLimit = v == V::V8 ? 65536 : 16384;
@@ -776,8 +778,8 @@ void WriteSheet(TStream& s, const TWorkbookModel& model, const TSheetModel& shee
         s.Record(rec::Window2_2, w);
     } else {
         // Gridlines, headings, zeros, automatic grid colour, outline symbols; from BIFF5 on the
-        // first sheet selected and shown; bits 3 and 8 for frozen panes.
-        const unsigned window = 0x00B6 | (first && v >= V::V5 ? 0x0600 : 0) | (frozen ? 0x0108 : 0);
+        // active sheet selected and shown; bits 3 and 8 for frozen panes.
+        const unsigned window = 0x00B6 | (active && v >= V::V5 ? 0x0600 : 0) | (frozen ? 0x0108 : 0);
         w.U16(window).U16(0).U16(0);
         if (v == V::V8)
             w.U16(64).U16(0).U16(0).U16(0).U32(0);
@@ -795,14 +797,14 @@ void WriteSheet(TStream& s, const TWorkbookModel& model, const TSheetModel& shee
     s.Record(rec::Eof);
 }
 
-TStream BuildWorkbookStream(const TWorkbookModel& model, V version) {
+TStream BuildWorkbookStream(const TWorkbookModel& model, V version, std::size_t activeSheet) {
     TStream s(version);
     std::vector<std::size_t> offsets;
     const TDrawings drawings = PlanDrawings(model);
-    WriteGlobals(s, model, drawings, offsets);
+    WriteGlobals(s, model, drawings, activeSheet, offsets);
     for (std::size_t i = 0; i < model.Sheets.size(); ++i) {
         s.PatchU32(offsets[i], static_cast<std::uint32_t>(s.Size()));
-        WriteSheet(s, model, *model.Sheets[i], i == 0, &drawings, i);
+        WriteSheet(s, model, *model.Sheets[i], i == activeSheet, &drawings, i);
     }
     return s;
 }
@@ -877,18 +879,21 @@ void SaveBiffWorkbook(const TWorkbookModel& model, const std::string& fileName, 
                       const TSheetModel* activeSheet) {
     WithExcelErrors([&] {
         // Built before the file is touched; the target is replaced only once it is complete.
+        std::size_t active = 0;
+        while (activeSheet && active < model.Sheets.size() && model.Sheets[active].get() != activeSheet) ++active;
+        if (active == model.Sheets.size()) active = 0;
         if (fileFormat == Biff5Workbook || fileFormat == Biff5And8Workbook) {
             std::vector<std::pair<const char*, TStream>> streams;
-            if (fileFormat == Biff5And8Workbook) streams.emplace_back("Workbook", BuildWorkbookStream(model, V::V8));
-            streams.emplace_back("Book", BuildWorkbookStream(model, V::V5));
+            if (fileFormat == Biff5And8Workbook) streams.emplace_back("Workbook", BuildWorkbookStream(model, V::V8, active));
+            streams.emplace_back("Book", BuildWorkbookStream(model, V::V5, active));
             package::TSafeFile file(fileName);
             WriteCompoundFile(file.Descriptor(), streams, fileName);
             file.Commit();
             return;
         }
         const V version = fileFormat == Biff3Worksheet ? V::V3 : fileFormat == Biff4Worksheet ? V::V4 : V::V2;
-        const TSheetModel* sheet = activeSheet ? activeSheet : model.Sheets.empty() ? nullptr : model.Sheets.front().get();
-        if (!sheet) CannotSave(fileName, nullptr, "the workbook has no sheet");
+        if (model.Sheets.empty()) CannotSave(fileName, nullptr, "the workbook has no sheet");
+        const TSheetModel* sheet = model.Sheets[active].get();
         TStream s(version);
         WriteSheet(s, model, *sheet, true);
         package::TSafeFile file(fileName);

@@ -34,4 +34,9 @@ private:
 
 [[noreturn]] void RaisePackageError(TPackageFailure failure, const std::string& name, const std::string& reason);
 
+// A zip library error (its error code and the system's or zlib's code beside it) in this
+// layer's words: the system's reason for a failed read or write ("No space left on device"),
+// else what the error means for the package ("a part's checksum does not match").
+std::string ZipErrorReason(int zipCode, int systemCode);
+
 }  // namespace office::package

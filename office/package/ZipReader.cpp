@@ -1,4 +1,5 @@
-// libzip reading with every entry checked before and while its bytes are read.
+// libzip reading with the whole directory checked before any entry is unpacked, and every
+// entry checked again while its bytes are read, as a directory may lie about them.
 #include "office/package/ZipReader.h"
 
 #include <zip.h>
@@ -13,9 +14,26 @@ namespace office::package {
 
 namespace {
 
+std::string SizeText(std::uint64_t bytes) {
+    return bytes % (1ull << 20) == 0 ? std::to_string(bytes >> 20) + " MB" : std::to_string(bytes) + " bytes";
+}
+
+std::string Folded(std::string name) {
+    for (char& c : name) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    return name;
+}
+
+// What the directory says of one entry that is not a folder.
+struct TEntry {
+    zip_uint64_t Index;
+    std::string Name;
+    std::uint64_t Size;
+};
+
 class TReader {
 public:
-    TReader(std::string name, const TEntryWatcher& watch) : FName(std::move(name)), FWatch(watch) {}
+    TReader(std::string name, const TEntryWatcher& watch, const TZipLimits& limits)
+        : FName(std::move(name)), FWatch(watch), FLimits(limits) {}
 
     [[noreturn]] void Fail(const std::string& reason) const {
         RaisePackageError(TPackageFailure::CannotOpen, FName, reason);
@@ -25,10 +43,13 @@ public:
 
 private:
     void CheckName(const std::string& entry) const;
-    std::vector<TKeptPart> ReadEntries(zip_t* archive) const;
+    std::vector<TEntry> CheckDirectory(zip_t* archive) const;
+    [[noreturn]] void FailOnDuplicate(zip_source_t* source) const;
+    std::string ReadEntry(zip_t* archive, const TEntry& entry) const;
 
     std::string FName;
     const TEntryWatcher& FWatch;
+    TZipLimits FLimits;
 };
 
 // Names that could leave the folder a package is unpacked into, or that no part can have.
@@ -46,92 +67,151 @@ void TReader::CheckName(const std::string& entry) const {
     }
 }
 
-std::vector<TKeptPart> TReader::ReadEntries(zip_t* archive) const {
+// Every limit that the directory alone can show is checked here, so that a hostile package is
+// refused after reading its directory, with nothing unpacked.
+std::vector<TEntry> TReader::CheckDirectory(zip_t* archive) const {
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     if (count < 0) Fail("it is damaged");
-    if (static_cast<std::uint64_t>(count) > MaxEntries)
-        Fail("it holds more than " + std::to_string(MaxEntries) + " entries");
-    std::vector<TKeptPart> entries;
+    if (static_cast<std::uint64_t>(count) > FLimits.MaxEntries)
+        Fail("it holds more than " + std::to_string(FLimits.MaxEntries) + " entries");
+    std::vector<TEntry> entries;
+    std::vector<zip_uint64_t> compressed;
     std::unordered_set<std::string> seen;  // names without case, as parts compare
     std::uint64_t total = 0;
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const char* rawName = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+    for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
+        const char* rawName = zip_get_name(archive, i, ZIP_FL_ENC_RAW);
         if (rawName == nullptr) Fail("it is damaged");
         std::string name = rawName;
         CheckName(name);
         if (name.back() == '/') continue;  // a folder entry
-        std::string folded = name;
-        for (char& c : folded) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-        if (!seen.insert(std::move(folded)).second) Fail("the part '" + name + "' is stored twice");
+        if (!seen.insert(Folded(name)).second) Fail("the part '" + name + "' is stored twice");
         zip_stat_t stat;
-        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) != 0) Fail("it is damaged");
-        if ((stat.valid & ZIP_STAT_SIZE) != 0 && stat.size > MaxPartSize) Fail("the part '" + name + "' is too large");
-        zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
-        if (file == nullptr) Fail("the part '" + name + "' cannot be read (" + zip_strerror(archive) + ")");
-        std::string data;
-        // The declared size spares the copies of a growing string; it is only a hint.
-        if ((stat.valid & ZIP_STAT_SIZE) != 0) data.reserve(stat.size);
-        const auto watch = [&](bool complete) {
-            if (!FWatch) return;
-            try {
-                FWatch(name, data, complete);
-            } catch (...) {
-                zip_fclose(file);
-                throw;
-            }
-        };
-        char buffer[65536];
-        for (;;) {
-            const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
-            if (n < 0) {
-                const std::string reason = zip_file_strerror(file);
-                zip_fclose(file);
-                Fail("the part '" + name + "' is damaged (" + reason + ")");
-            }
-            if (n == 0) break;
-            data.append(buffer, static_cast<std::size_t>(n));
-            total += static_cast<std::uint64_t>(n);
-            if (data.size() > MaxPartSize || total > MaxPackageSize) {
-                zip_fclose(file);
-                Fail("the part '" + name + "' is too large");
-            }
-            watch(false);
-        }
-        watch(true);
-        zip_fclose(file);
-        entries.push_back(TKeptPart{std::move(name), std::move(data)});
+        if (zip_stat_index(archive, i, 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0 ||
+            (stat.valid & ZIP_STAT_COMP_SIZE) == 0)
+            Fail("it is damaged");
+        total += std::min<std::uint64_t>(stat.size, FLimits.MaxPackageSize + 1);  // cannot wrap
+        entries.push_back(TEntry{i, std::move(name), stat.size});
+        compressed.push_back(stat.comp_size);
+    }
+    // The total first: a package of many large parts is too large as a whole, whatever each
+    // part's own size or ratio.
+    if (total > FLimits.MaxPackageSize)
+        Fail("its parts would take more than " + SizeText(FLimits.MaxPackageSize) + " when unpacked");
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const TEntry& entry = entries[k];
+        if (entry.Size > FLimits.MaxPartSize) Fail("the part '" + entry.Name + "' is too large");
+        if (entry.Size > FLimits.RatioCheckedFrom &&
+            static_cast<unsigned __int128>(entry.Size) >
+                static_cast<unsigned __int128>(compressed[k]) * FLimits.MaxRatio)
+            Fail("the part '" + entry.Name + "' is compressed more than " + std::to_string(FLimits.MaxRatio) + ":1");
     }
     return entries;
+}
+
+// libzip refuses a name stored twice when it checks the archive, without saying which; the
+// directory is read again unchecked only to find the name.
+void TReader::FailOnDuplicate(zip_source_t* source) const {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+    zip_error_fini(&error);
+    std::string duplicate;
+    if (archive != nullptr) {
+        std::unordered_set<std::string> seen;
+        const zip_int64_t count = zip_get_num_entries(archive, 0);
+        for (zip_uint64_t i = 0; duplicate.empty() && i < static_cast<zip_uint64_t>(std::max<zip_int64_t>(count, 0));
+             ++i) {
+            const char* name = zip_get_name(archive, i, ZIP_FL_ENC_RAW);
+            if (name != nullptr && !seen.insert(Folded(name)).second) duplicate = name;
+        }
+        zip_discard(archive);
+    } else {
+        zip_source_free(source);
+    }
+    if (duplicate.empty()) Fail("it is damaged (" + ZipErrorReason(ZIP_ER_EXISTS, 0) + ")");
+    Fail("the part '" + duplicate + "' is stored twice");
+}
+
+std::string TReader::ReadEntry(zip_t* archive, const TEntry& entry) const {
+    zip_file_t* file = zip_fopen_index(archive, entry.Index, 0);
+    if (file == nullptr) {
+        const zip_error_t* error = zip_get_error(archive);
+        Fail("the part '" + entry.Name + "' cannot be read (" +
+             ZipErrorReason(zip_error_code_zip(error), zip_error_code_system(error)) + ")");
+    }
+    std::string data;
+    data.reserve(static_cast<std::size_t>(entry.Size));  // within the limits checked
+    const auto watch = [&](bool complete) {
+        if (!FWatch) return;
+        try {
+            FWatch(entry.Name, data, complete);
+        } catch (...) {
+            zip_fclose(file);
+            throw;
+        }
+    };
+    char buffer[65536];
+    for (;;) {
+        const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
+        if (n < 0) {
+            const zip_error_t* error = zip_file_get_error(file);
+            const std::string reason = ZipErrorReason(zip_error_code_zip(error), zip_error_code_system(error));
+            zip_fclose(file);
+            Fail("the part '" + entry.Name + "' is damaged (" + reason + ")");
+        }
+        if (n == 0) break;
+        // A part that unpacks to more than its directory entry says is damaged, and is not
+        // read further: the limits were checked against the declared size.
+        if (static_cast<std::uint64_t>(n) > entry.Size - data.size()) {
+            zip_fclose(file);
+            Fail("the part '" + entry.Name + "' is damaged (it is longer than its directory entry says)");
+        }
+        data.append(buffer, static_cast<std::size_t>(n));
+        watch(false);
+    }
+    watch(true);
+    zip_fclose(file);
+    return data;
 }
 
 std::vector<TKeptPart> TReader::Read(zip_source_t* source, bool startsLikeZip) const {
     zip_error_t error;
     zip_error_init(&error);
+    zip_source_keep(source);  // kept for a second look should the checked open fail
     zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (archive == nullptr) {
         const int code = zip_error_code_zip(&error);
-        const std::string reason = zip_error_strerror(&error);
+        const std::string reason = ZipErrorReason(code, zip_error_code_system(&error));
         zip_error_fini(&error);
+        if (code == ZIP_ER_EXISTS) {
+            zip_source_free(source);  // the keep; FailOnDuplicate owns the last reference
+            FailOnDuplicate(source);
+        }
+        zip_source_free(source);
         zip_source_free(source);
         if (code == ZIP_ER_NOZIP && !startsLikeZip) RaisePackageError(TPackageFailure::NotAPackage, FName, "");
         Fail("it is damaged (" + reason + ")");
     }
+    zip_source_free(source);  // the keep; the archive holds its own reference
     zip_error_fini(&error);
-    std::vector<TKeptPart> entries;
+    std::vector<TKeptPart> parts;
     try {
-        entries = ReadEntries(archive);
+        const std::vector<TEntry> entries = CheckDirectory(archive);
+        parts.reserve(entries.size());
+        for (const TEntry& entry : entries) parts.push_back(TKeptPart{entry.Name, ReadEntry(archive, entry)});
     } catch (...) {
         zip_discard(archive);
         throw;
     }
     zip_discard(archive);
-    return entries;
+    return parts;
 }
 
 }  // namespace
 
-std::vector<TKeptPart> ReadZipMemory(const std::string& data, const std::string& name, const TEntryWatcher& watch) {
-    const TReader reader(name, watch);
+std::vector<TKeptPart> ReadZipMemory(const std::string& data, const std::string& name, const TEntryWatcher& watch,
+                                     const TZipLimits& limits) {
+    const TReader reader(name, watch, limits);
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(data.data(), data.size(), 0, &error);
@@ -140,8 +220,9 @@ std::vector<TKeptPart> ReadZipMemory(const std::string& data, const std::string&
     return reader.Read(source, data.compare(0, 2, "PK") == 0);
 }
 
-std::vector<TKeptPart> ReadZipFile(const std::string& fileName, const TEntryWatcher& watch) {
-    const TReader reader(fileName, watch);
+std::vector<TKeptPart> ReadZipFile(const std::string& fileName, const TEntryWatcher& watch,
+                                   const TZipLimits& limits) {
+    const TReader reader(fileName, watch, limits);
     std::ifstream file(fileName, std::ios::binary);
     if (!file) reader.Fail("it cannot be read");
     char head[2] = {0, 0};
@@ -151,7 +232,8 @@ std::vector<TKeptPart> ReadZipFile(const std::string& fileName, const TEntryWatc
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_file_create(fileName.c_str(), 0, -1, &error);
-    const std::string reason = source == nullptr ? zip_error_strerror(&error) : "";
+    const std::string reason =
+        source == nullptr ? ZipErrorReason(zip_error_code_zip(&error), zip_error_code_system(&error)) : "";
     zip_error_fini(&error);
     if (source == nullptr) reader.Fail(reason);
     return reader.Read(source, startsLikeZip);

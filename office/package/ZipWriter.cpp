@@ -181,7 +181,7 @@ TZipWriter::TZipWriter(int descriptor, std::string fileName)
     if (source != nullptr) FArchive = zip_open_from_source(source, ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (FArchive == nullptr) {
         if (source != nullptr) zip_source_free(source);
-        const std::string reason = zip_error_strerror(&error);
+        const std::string reason = ZipErrorReason(zip_error_code_zip(&error), zip_error_code_system(&error));
         zip_error_fini(&error);
         Fail(reason);
     }
@@ -196,17 +196,22 @@ TZipWriter::~TZipWriter() {
 
 void TZipWriter::Fail(const std::string& reason) { RaisePackageError(TPackageFailure::CannotSave, FFileName, reason); }
 
+void TZipWriter::Fail(zip* archive) {
+    const zip_error_t* error = zip_get_error(archive);
+    Fail(ZipErrorReason(zip_error_code_zip(error), zip_error_code_system(error)));
+}
+
 void TZipWriter::Add(const std::string& name, zip_source* source) {
-    if (source == nullptr) Fail(zip_strerror(FArchive));
+    if (source == nullptr) Fail(FArchive);
     const zip_int64_t index = zip_file_add(FArchive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
         zip_source_free(source);
-        Fail(zip_strerror(FArchive));
+        Fail(FArchive);
     }
     const bool stored = IsCompressedMedia(name);
     if (zip_set_file_compression(FArchive, static_cast<zip_uint64_t>(index), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
                                  stored ? 0 : DeflateLevel) != 0)
-        Fail(zip_strerror(FArchive));
+        Fail(FArchive);
 }
 
 void TZipWriter::AddBytes(const std::string& name, std::string_view data) {
@@ -245,7 +250,8 @@ void TZipWriter::Close() {
     zip* archive = FArchive;
     FArchive = nullptr;
     if (zip_close(archive) == 0) return;
-    const std::string reason = zip_strerror(archive);
+    const zip_error_t* error = zip_get_error(archive);
+    const std::string reason = ZipErrorReason(zip_error_code_zip(error), zip_error_code_system(error));
     zip_discard(archive);
     for (const auto& stream : FStreams)
         if (stream->Failure) std::rethrow_exception(stream->Failure);

@@ -48,6 +48,7 @@ public:
 private:
     void Add(const std::string& name, zip_source* source);
     [[noreturn]] void Fail(const std::string& reason);
+    [[noreturn]] void Fail(zip* archive);  // with the library's error in this layer's words
 
     std::string FFileName;
     std::unique_ptr<TOutput> FOutput;

@@ -45,8 +45,13 @@ int Whence(TSeekOrigin origin) {
 // create or open error of the platform, naming the file, on any failure.
 int OpenFileHandle(const std::string& fileName, std::uint16_t mode) {
     const bool create = (mode & fmCreate) == fmCreate;
-    const auto fail = [&]() {
-        if (create) throw EFCreateError(Format(rtlconsts::SFCreateError, {fileName}));
+    // A create says why it failed, in the system's words; an open keeps the platform's text.
+    const auto fail = [&](int error) {
+        if (create) {
+            const std::string reason =
+                error == EWOULDBLOCK ? std::string("the file is in use") : std::string(std::strerror(error));
+            throw EFCreateError(Format(rtlconsts::SFCreateErrorReason, {fileName, reason}));
+        }
         throw EFOpenError(Format(rtlconsts::SFOpenError, {fileName}));
     };
 
@@ -60,25 +65,31 @@ int OpenFileHandle(const std::string& fileName, std::uint16_t mode) {
             case fmOpenRead: flags |= O_RDONLY; break;
             case fmOpenWrite: flags |= O_WRONLY; break;
             case fmOpenReadWrite: flags |= O_RDWR; break;
-            default: fail();
+            default: fail(EINVAL);
         }
     }
     const int share = mode & 0x00F0;
-    if (share > fmShareDenyNone) fail();
+    if (share > fmShareDenyNone) fail(EINVAL);
 
     int fd;
     do fd = ::open(fileName.c_str(), flags, 0666);
     while (fd < 0 && errno == EINTR);
-    if (fd < 0) fail();
+    if (fd < 0) fail(errno);
 
     struct stat info {};
     const int lock = share == fmShareExclusive ? LOCK_EX : share == fmShareDenyWrite ? LOCK_SH : 0;
-    const bool ok = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode) &&
-                    (lock == 0 || ::flock(fd, lock | LOCK_NB) == 0) &&
-                    (!create || !S_ISREG(info.st_mode) || ::ftruncate(fd, 0) == 0);
-    if (!ok) {
+    int error = 0;
+    if (::fstat(fd, &info) != 0)
+        error = errno;
+    else if (S_ISDIR(info.st_mode))
+        error = EISDIR;
+    else if (lock != 0 && ::flock(fd, lock | LOCK_NB) != 0)
+        error = errno;
+    else if (create && S_ISREG(info.st_mode) && ::ftruncate(fd, 0) != 0)
+        error = errno;
+    if (error != 0) {
         ::close(fd);
-        fail();
+        fail(error);
     }
     return fd;
 }
@@ -101,8 +112,10 @@ void TStream::ReadBuffer(void* buffer, std::int64_t count) {
 }
 
 void TStream::WriteBuffer(const void* buffer, std::int64_t count) {
-    if (count != 0 && Write(buffer, count) != count) throw EWriteError(rtlconsts::SWriteError);
+    if (count != 0 && Write(buffer, count) != count) throw EWriteError(WriteErrorMessage());
 }
+
+std::string TStream::WriteErrorMessage() const { return rtlconsts::SWriteError; }
 
 std::int64_t TStream::CopyFrom(TStream& source, std::int64_t count) {
     if (count <= 0) {
@@ -136,10 +149,12 @@ std::int64_t THandleStream::Read(void* buffer, std::int64_t count) {
 
 std::int64_t THandleStream::Write(const void* buffer, std::int64_t count) {
     std::int64_t done = 0;
+    FWriteError = 0;
     while (done < count) {
         const ssize_t n = ::write(FHandle, static_cast<const char*>(buffer) + done,
                                   static_cast<std::size_t>(std::min(count - done, MaxTransfer)));
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0) FWriteError = errno;
         if (n <= 0) break;
         done += n;
     }
@@ -152,17 +167,30 @@ std::int64_t THandleStream::Seek(std::int64_t offset, TSeekOrigin origin) {
 
 void THandleStream::SetSize(std::int64_t size) {
     const std::int64_t position = Position();
-    if (size < 0 || ::ftruncate(FHandle, static_cast<off_t>(size)) != 0)
-        throw EWriteError(rtlconsts::SWriteError);
+    if (size < 0) throw EWriteError(rtlconsts::SWriteError);  // the caller's mistake, not the file's
+    if (::ftruncate(FHandle, static_cast<off_t>(size)) != 0) {
+        FWriteError = errno;
+        throw EWriteError(WriteErrorMessage());
+    }
     if (position > size) Seek(0, soEnd);
 }
 
-bool THandleStream::FlushBuffers() { return ::fsync(FHandle) == 0; }
+bool THandleStream::FlushBuffers() {
+    if (::fsync(FHandle) == 0) return true;
+    FWriteError = errno;
+    return false;
+}
+
+std::string THandleStream::WriteErrorMessage() const {
+    const std::string reason = FWriteError != 0 ? std::strerror(FWriteError) : "no more bytes could be written";
+    if (FFileName.empty()) return Format(rtlconsts::SWriteErrorReason, {reason});
+    return Format(rtlconsts::SWriteFileError, {FFileName, reason});
+}
 
 // ---- TFileStream
 
 TFileStream::TFileStream(const std::string& fileName, std::uint16_t mode)
-    : THandleStream(OpenFileHandle(fileName, mode)) {}
+    : THandleStream(OpenFileHandle(fileName, mode), fileName) {}
 
 TFileStream::~TFileStream() { ::close(FHandle); }
 

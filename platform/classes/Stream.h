@@ -49,32 +49,42 @@ public:
 
     // Reads exactly `count` bytes or raises EReadError "Stream read error".
     void ReadBuffer(void* buffer, std::int64_t count);
-    // Writes exactly `count` bytes or raises EWriteError "Stream write error".
+    // Writes exactly `count` bytes or raises EWriteError with WriteErrorMessage().
     void WriteBuffer(const void* buffer, std::int64_t count);
+    // The message of the last failed write: "Stream write error", with the file and the
+    // system's reason where the stream knows them.
+    virtual std::string WriteErrorMessage() const;
     // Copies `count` bytes from `source`'s position to this stream's; a count of 0 (or less)
     // copies the whole of `source` from its start. Returns the bytes copied; a short source
     // raises EReadError, a short write EWriteError.
     std::int64_t CopyFrom(TStream& source, std::int64_t count);
 };
 
-// A stream over an open file descriptor that it does not own.
+// A stream over an open file descriptor that it does not own. `fileName`, when given, names
+// the file in its errors.
 class THandleStream : public TStream {
     PLATFORM_CLASS(THandleStream, TStream)
 public:
-    explicit THandleStream(int handle) : FHandle(handle) {}
+    explicit THandleStream(int handle, std::string fileName = {}) : FHandle(handle), FFileName(std::move(fileName)) {}
 
     int Handle() const { return FHandle; }
     std::int64_t Read(void* buffer, std::int64_t count) override;
     std::int64_t Write(const void* buffer, std::int64_t count) override;
     std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
     // Cuts or extends the file (extension reads as zeros); a position beyond the new end moves
-    // to the end. Raises EWriteError "Stream write error" when the file cannot be resized.
+    // to the end. Raises EWriteError (as WriteErrorMessage) when the file cannot be resized.
     void SetSize(std::int64_t size) override;
-    // Writes the file's data through to the disk (fsync); true when that succeeded.
+    // Writes the file's data through to the disk (fsync); true when that succeeded, else
+    // WriteErrorMessage() says why.
     bool FlushBuffers();
+    // "Stream write error on file <name>: <reason>" (without the file when the stream has no
+    // name); the reason is the system's for the last failed write, resize or flush.
+    std::string WriteErrorMessage() const override;
 
 protected:
     int FHandle;
+    std::string FFileName;
+    int FWriteError = 0;  // errno of the last failed write, resize or flush
 };
 
 // A file opened by name. Share modes are advisory: fmShareExclusive takes an exclusive flock,
@@ -85,7 +95,7 @@ class TFileStream : public THandleStream {
 public:
     // Opens `fileName` with `mode`. fmCreate creates the file (rights 0666 less the umask) or
     // truncates it, opened for reading and writing; a failure raises EFCreateError "Cannot
-    // create file <name>". Any other mode opens an existing file; a failure raises EFOpenError
+    // create file <name>: <the system's reason>". Any other mode opens an existing file; a failure raises EFOpenError
     // "Cannot open file <name>".
     TFileStream(const std::string& fileName, std::uint16_t mode);
     // Closes the file, which releases its lock.

@@ -17,6 +17,10 @@ inline constexpr const char* SFCreateError = "Cannot create file %s";
 inline constexpr const char* SFOpenError = "Cannot open file %s";
 inline constexpr const char* SReadError = "Stream read error";
 inline constexpr const char* SWriteError = "Stream write error";
+// The texts above with what the stream knows of a failure: the file and the system's reason.
+inline constexpr const char* SFCreateErrorReason = "Cannot create file %s: %s";
+inline constexpr const char* SWriteErrorReason = "Stream write error: %s";
+inline constexpr const char* SWriteFileError = "Stream write error on file %s: %s";
 // The class library: published properties, the class registry, components.
 inline constexpr const char* SUnknownProperty = "Unknown property: '%s'";
 inline constexpr const char* SReadOnlyProperty = "Property is read-only";

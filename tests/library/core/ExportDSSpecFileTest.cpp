@@ -118,7 +118,7 @@ TEST(SpecificationFile, FailuresPassToTheCallerAndLeaveExistingFilesAlone) {
     w.SetOnAfterSaveSpecification([&](platform::TObject*, std::string&) { log.push_back("after save"); });
     const std::string missingFolder = folder.Path + "none/x.tbn";
     EXPECT_EQ(testsupport::ErrorOf([&] { w.SaveSpecification("S", missingFolder, false); }),
-              "EFCreateError: Cannot create file " + missingFolder);
+              "EFCreateError: Cannot create file " + missingFolder + ": No such file or directory");
     EXPECT_EQ(log, (std::vector<std::string>{"before save"}));
 
     // A text that fails half-way is never written over the file already there.

@@ -199,7 +199,7 @@ TEST(LegacyPasswordHashTest, AgreesWithOpenpyxl) {
 }
 
 // Two sheets, one picture on each from the same file: the one-sheet formats hold the active
-// sheet, and BIFF8 stores the picture once and shows it on both sheets.
+// sheet, a workbook opens at it, and BIFF8 stores the picture once and shows it on both sheets.
 TEST_F(LegacyFormatTest, OneSheetFormatsHoldTheActiveSheetAndBiff8SharesAPicture) {
     WriteFile(scratch / "logo.bmp", Bmp(30, 20, 5));
     OleVariant app = StartExcel();
@@ -214,6 +214,7 @@ TEST_F(LegacyFormatTest, OneSheetFormatsHoldTheActiveSheetAndBiff8SharesAPicture
     second.Get("Cells", {3, 2}).Call("Select");
     second.Get("Pictures").Call("Insert", {scratch / "logo.bmp"});
     book.Call("SaveAs", {scratch / "active.xls", 33});
+    // The new sheet went before the active one: "First" is now the second sheet.
     first.Call("Activate");
     book.Call("SaveAs", {scratch / "first.xls", 29});
     book.Call("SaveAs", {scratch / "both.xls", 43});
@@ -230,7 +231,7 @@ TEST_F(LegacyFormatTest, OneSheetFormatsHoldTheActiveSheetAndBiff8SharesAPicture
         EXPECT_EQ(values, cells) << file << "\n" << dump;
     }
     const std::string dump = RunProgram({SystemPython, SourceDir() + "/xls_dump.py", scratch / "both.xls"}, status);
-    EXPECT_EQ(Lines(dump, "sheet|").size(), 2u) << dump;
+    EXPECT_EQ(Lines(dump, "selected|"), (std::vector<std::string>{"selected|Second|0", "selected|First|1"})) << dump;
     const std::string pdf = scratch / "pdf";
     ASSERT_EQ(ConvertWithLibreOffice({scratch / "both.xls"}, "pdf", pdf, scratch / "profile"), 0);
     const std::string images = RunProgram({"/usr/bin/pdfimages", "-list", pdf + "/both.pdf"}, status);

@@ -14,6 +14,7 @@ for sheet in book.sheets():
     print("sheet|%s|rows=%d|cols=%d|frozen=%d,%d" % (
         sheet.name, sheet.nrows, sheet.ncols, sheet.horz_split_pos if sheet.panes_are_frozen else 0,
         sheet.vert_split_pos if sheet.panes_are_frozen else 0))
+    print("selected|%s|%d" % (sheet.name, sheet.sheet_selected))
     for c, info in sorted(sheet.colinfo_map.items()):
         print("col|%d|%.2f|hidden=%d" % (c, info.width / 256, info.hidden))
     for r, info in sorted(sheet.rowinfo_map.items()):

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,10 +15,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "platform/rtl/Exception.h"
 
 namespace packagetest {
 
@@ -107,6 +111,48 @@ inline int ConvertWithLibreOffice(const std::vector<std::string>& files, const s
     int status = 0;
     RunProgram(argv, status);
     return status;
+}
+
+// The message of the platform error that `call` raises ("no failure" when none, "another
+// exception" for any other kind) and how much the peak memory grew meanwhile. The call runs in
+// a child process, whose peak starts from nothing, so that no earlier peak of the test hides
+// it; PeakGrowthKb is -1 when the child did not report.
+struct TMeasured {
+    std::string Failure;
+    long PeakGrowthKb = -1;
+};
+
+inline TMeasured MeasurePeak(const std::function<void()>& call) {
+    int pipefd[2];
+    if (::pipe(pipefd) != 0) return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipefd[0]);
+        rusage before{};
+        ::getrusage(RUSAGE_SELF, &before);
+        std::string failure = "no failure";
+        try {
+            call();
+        } catch (const platform::Exception& e) {
+            failure = e.Message();
+        } catch (...) {
+            failure = "another exception";
+        }
+        rusage after{};
+        ::getrusage(RUSAGE_SELF, &after);
+        const std::string report = std::to_string(after.ru_maxrss - before.ru_maxrss) + "\n" + failure;
+        (void)!::write(pipefd[1], report.data(), report.size());
+        ::_exit(0);
+    }
+    ::close(pipefd[1]);
+    std::string report;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipefd[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipefd[0]);
+    ::waitpid(child, nullptr, 0);
+    const std::size_t line = report.find('\n');
+    if (line == std::string::npos) return {};
+    return TMeasured{report.substr(line + 1), std::stol(report.substr(0, line))};
 }
 
 // Little-endian helpers for files built by hand.

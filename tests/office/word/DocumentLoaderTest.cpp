@@ -387,9 +387,10 @@ TEST_F(DocumentLoaderTest, ABodyOfMillionsOfParagraphsIsRefusedWithLittleMemory)
 
     std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
     const long start = MemoryKb("VmRSS:");
+    // Its main part is compressed far more than 100:1, so the package's directory refuses it
+    // before the scan starts; the cap on the body's blocks stays for packages within the ratio.
     const std::string refused = "EOleException: The file '" + hostile +
-                                "' cannot be opened: the part 'word/document.xml' holds more than " +
-                                std::to_string(office::word::MaxBodyBlocks) + " paragraphs and tables";
+                                "' cannot be opened: the part 'word/document.xml' is compressed more than 100:1";
     EXPECT_EQ(testsupport::ErrorOf([&] { office::word::LoadPackage(hostile); }), refused);
     const long growth = MemoryKb("VmHWM:") - start;
     EXPECT_LT(growth, 100 * 1024) << "kB";

@@ -107,16 +107,21 @@ TEST_F(StreamFiles, ShortReadsAndWritesRaiseTheStreamErrors) {
     TFileStream writer(fileName, fmOpenWrite);
     EXPECT_EQ(ErrorOf([&] { text.ReadBuffer(buffer, 4); }), "EReadError: Stream read error");
     EXPECT_EQ(ErrorOf([&] { reader.ReadBuffer(buffer, 4); }), "EReadError: Stream read error");
-    EXPECT_EQ(ErrorOf([&] { reader.WriteBuffer("x", 1); }), "EWriteError: Stream write error");
+    EXPECT_EQ(ErrorOf([&] { reader.WriteBuffer("x", 1); }),
+              "EWriteError: Stream write error on file " + fileName + ": Bad file descriptor");
     EXPECT_EQ(ErrorOf([&] { writer.ReadBuffer(buffer, 1); }), "EReadError: Stream read error");
     EXPECT_EQ(ErrorOf([&] { text.ReadBuffer(buffer, 0); }), "");
 }
 
-TEST(Stream, AFullDiskIsAWriteError) {
+TEST(Stream, AFullDiskIsAWriteErrorThatNamesTheFileAndTheReason) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     TFileStream full("/dev/full", fmOpenWrite);
     EXPECT_EQ(full.Write("x", 1), 0);
-    EXPECT_EQ(ErrorOf([&] { full.WriteBuffer("data", 4); }), "EWriteError: Stream write error");
+    EXPECT_EQ(ErrorOf([&] { full.WriteBuffer("data", 4); }),
+              "EWriteError: Stream write error on file /dev/full: No space left on device");
+    // A stream over a bare descriptor has no name to give, only the reason.
+    THandleStream handle(full.Handle());
+    EXPECT_EQ(ErrorOf([&] { handle.WriteBuffer("data", 4); }), "EWriteError: Stream write error: No space left on device");
 }
 
 TEST_F(StreamFiles, OpenAndCreateErrorsNameTheFile) {
@@ -126,10 +131,14 @@ TEST_F(StreamFiles, OpenAndCreateErrorsNameTheFile) {
         std::string fileName;
         std::uint16_t mode;
         std::string error;  // the file name follows
+        std::string reason = "";  // and after it, for a create, the system's reason
     };
     const Case cases[] = {
-        {"create in a missing folder", PathOf("missing/new.txt"), fmCreate, "EFCreateError: Cannot create file "},
-        {"create over a folder", PathOf(""), fmCreate, "EFCreateError: Cannot create file "},
+        {"create in a missing folder", PathOf("missing/new.txt"), fmCreate, "EFCreateError: Cannot create file ",
+         ": No such file or directory"},
+        {"create over a folder", PathOf(""), fmCreate, "EFCreateError: Cannot create file ", ": Is a directory"},
+        {"create with too long a name", PathOf(std::string(256, 'n')), fmCreate, "EFCreateError: Cannot create file ",
+         ": File name too long"},
         {"read a missing file", PathOf("missing.txt"), fmOpenRead, "EFOpenError: Cannot open file "},
         {"write a missing file", PathOf("missing.txt"), fmOpenWrite | fmShareDenyNone, "EFOpenError: Cannot open file "},
         {"open in a missing folder", PathOf("missing/a.txt"), fmOpenReadWrite, "EFOpenError: Cannot open file "},
@@ -138,7 +147,7 @@ TEST_F(StreamFiles, OpenAndCreateErrorsNameTheFile) {
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(ErrorOf([&] { TFileStream file(row.fileName, row.mode); }), row.error + row.fileName);
+        EXPECT_EQ(ErrorOf([&] { TFileStream file(row.fileName, row.mode); }), row.error + row.fileName + row.reason);
     }
     EXPECT_FALSE(std::filesystem::exists(PathOf("missing.txt")));
 }
@@ -192,7 +201,8 @@ TEST_F(StreamFiles, ShareModesConflictThroughLocks) {
             TFileStream held(fileName, row.held);
             if (row.held == (fmCreate | fmShareExclusive)) held.WriteBuffer("kept", 4);
             const std::string error = ErrorOf([&] { TFileStream file(fileName, row.opened); });
-            EXPECT_EQ(error, row.error.empty() ? "" : row.error + fileName);
+            const std::string reason = row.error.starts_with("EFCreateError") ? ": the file is in use" : "";
+            EXPECT_EQ(error, row.error.empty() ? "" : row.error + fileName + reason);
             EXPECT_EQ(ReadFile(fileName), "kept");  // a refused create cuts nothing
         }
         // Closing the first stream releases its lock.

@@ -452,7 +452,7 @@ TEST(DbfWriter, InvalidDefinitionsCreateNothing) {
     }
     EXPECT_EQ(DatabaseError([&] { TDbfWriter w(folder.File("missing/t.dbf"), {{"A", 'C', 1, 0}}); }),
               "Cannot create table '" + folder.File("missing/t.dbf") + "': Cannot create file " +
-                  folder.File("missing/t.dbf"));
+                  folder.File("missing/t.dbf") + ": No such file or directory");
     TStringStream table;
     EXPECT_EQ(DatabaseError([&] { TDbfWriter w("m.dbf", {{"A", 'M', 0, 0}}, table, nullptr); }),
               "Cannot create table 'm.dbf': its memo fields need a memo file");

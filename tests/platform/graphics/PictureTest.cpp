@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -207,12 +210,40 @@ TEST_F(PictureFiles, UnknownExtensionOrWrongContentKeepsTheGraphic) {
     EXPECT_EQ(picture.Graphic()->ClassName(), "TIcon");
 }
 
+TEST_F(PictureFiles, SaveErrorsNameTheFileAndTheSystemsReason) {
+    TPicture picture;
+    picture.Bitmap()->SetSize(40, 40);  // about 5 KB as a bitmap
+
+    // A name at the folder's limit saves: the temporary name beside it is cut to fit.
+    const std::string longest = PathOf(std::string(255, 'p'));
+    picture.SaveToFile(longest);
+    EXPECT_TRUE(std::filesystem::exists(longest));
+    const std::string tooLong = PathOf(std::string(256, 'p'));
+    EXPECT_EQ(testsupport::ErrorOf([&] { picture.SaveToFile(tooLong); }),
+              "EFCreateError: Cannot create file " + tooLong + ": File name too long");
+
+    // A file size limit makes the write fail part-way, as a full disk would.
+    const std::string target = PathOf("limited.bmp");
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string error = testsupport::ErrorOf([&] { picture.SaveToFile(target); });
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(error, "EWriteError: Stream write error on file " + target + ": File too large");
+    // Nothing is left of the failed save, not even its temporary file.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(PathOf("")), {}), 1);
+}
+
 TEST_F(PictureFiles, SaveReplacesTheTargetOnlyWhenComplete) {
     TPicture picture;
     picture.Bitmap()->SetSize(2, 2);
     const std::string missing = PathOf("no-such-folder/out.bmp");
     EXPECT_EQ(testsupport::ErrorOf([&] { picture.SaveToFile(missing); }),
-              "EFCreateError: Cannot create file " + missing);
+              "EFCreateError: Cannot create file " + missing + ": No such file or directory");
 
     Write("out.bmp", "old content");
     picture.SaveToFile(PathOf("out.bmp"));
