@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -93,21 +94,40 @@ std::string ZipEntry(const std::string& file, const std::string& name) {
 // The lines of `dump` before its section line: the body as python3-docx reads it.
 std::string BodyOf(const std::string& dump) { return dump.substr(0, dump.find("S|")); }
 
-// A document package whose main part is `count` empty paragraphs, streamed into the zip.
-void MakeEmptyParagraphs(const std::string& file, std::size_t count) {
+// A document package whose main part is `count` empty paragraphs, streamed into the zip. With
+// `varied`, every 50th paragraph carries a pseudo-random revision id, which keeps the part within
+// the compression ratio that the package's directory is checked against.
+void MakeEmptyParagraphs(const std::string& file, std::size_t count, bool varied = false) {
     const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ASSERT_GE(descriptor, 0);
     {
         office::package::TZipWriter zip(descriptor, file);
         zip.AddBytes("[Content_Types].xml", MinimalTypes);
         zip.AddBytes("_rels/.rels", MinimalRels);
-        zip.AddStreamed("word/document.xml", [count](office::package::TXmlOut& out) -> office::package::TPartGenerator {
+        zip.AddStreamed("word/document.xml", [count, varied](office::package::TXmlOut& out) -> office::package::TPartGenerator {
             out.Raw("<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>");
-            std::string chunk;
-            for (std::size_t i = 0; i < 100000; ++i) chunk += "<w:p/>";
-            for (std::size_t done = 0; done < count; done += 100000) {
-                out.Raw(std::string_view(chunk).substr(0, 6 * std::min<std::size_t>(100000, count - done)));
-                co_yield 0;
+            if (varied) {
+                std::uint32_t seed = 12345;
+                char id[16];
+                for (std::size_t i = 0; i < count; ++i) {
+                    if (i % 50 == 0) {
+                        seed = seed * 1664525u + 1013904223u;
+                        std::snprintf(id, sizeof id, "%08X", seed);
+                        out.Raw("<w:p w:rsidR=\"");
+                        out.Raw(id);
+                        out.Raw("\"/>");
+                    } else {
+                        out.Raw("<w:p/>");
+                    }
+                    if (i % 100000 == 99999) co_yield 0;
+                }
+            } else {
+                std::string chunk;
+                for (std::size_t i = 0; i < 100000; ++i) chunk += "<w:p/>";
+                for (std::size_t done = 0; done < count; done += 100000) {
+                    out.Raw(std::string_view(chunk).substr(0, 6 * std::min<std::size_t>(100000, count - done)));
+                    co_yield 0;
+                }
             }
             out.Raw("</w:body></w:document>");
         });
@@ -394,6 +414,23 @@ TEST_F(DocumentLoaderTest, ABodyOfMillionsOfParagraphsIsRefusedWithLittleMemory)
     EXPECT_EQ(testsupport::ErrorOf([&] { office::word::LoadPackage(hostile); }), refused);
     const long growth = MemoryKb("VmHWM:") - start;
     EXPECT_LT(growth, 100 * 1024) << "kB";
+}
+
+// Within the ratio, the scan itself stops at the cap on the body's blocks, long before the end of
+// the part; one block fewer opens.
+TEST_F(DocumentLoaderTest, ABodyOfMoreBlocksThanTheCapIsRefusedByTheScan) {
+    const std::string hostile = scratch / "varied.docx";
+    MakeEmptyParagraphs(hostile, office::word::MaxBodyBlocks + 1, true);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long start = MemoryKb("VmRSS:");
+    EXPECT_EQ(testsupport::ErrorOf([&] { office::word::LoadPackage(hostile); }),
+              "EOleException: The file '" + hostile + "' cannot be opened: the part 'word/document.xml' holds more than " +
+                  std::to_string(office::word::MaxBodyBlocks) + " paragraphs and tables");
+    EXPECT_LT(MemoryKb("VmHWM:") - start, 100 * 1024) << "kB";
+
+    const std::string within = scratch / "within.docx";
+    MakeEmptyParagraphs(within, office::word::MaxBodyBlocks, true);
+    EXPECT_EQ(testsupport::ErrorOf([&] { office::word::LoadPackage(within); }), "");
 }
 
 // Markup the scan refuses, and a main part in UTF-16, which opens as UTF-8.
