@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/Scratch.h"
 #include "office/excel/ExcelServer.h"
 #include "platform/ole/OleRegistry.h"
 #include "platform/ole/OleVariant.h"
@@ -22,6 +23,9 @@
 using platform::OleVariant;
 
 namespace {
+
+using benchscratch::RemoveScratch;
+using benchscratch::ScratchFile;
 
 constexpr int Columns = 10;
 
@@ -35,18 +39,6 @@ std::string CellText(int row, int column) {
         default:
             return "City " + std::to_string(column);
     }
-}
-
-std::string ScratchFile(const char* name) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/tabulon-bench-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern + "/" + name;
-}
-
-void RemoveScratch(const std::string& file) {
-    std::remove(file.c_str());
-    ::rmdir(file.substr(0, file.rfind('/')).c_str());
 }
 
 void Automation(benchmark::State& state) {

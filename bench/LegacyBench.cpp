@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/Scratch.h"
 #include "office/excel/ExcelServer.h"
 #include "platform/ole/OleRegistry.h"
 #include "platform/ole/OleVariant.h"
@@ -22,20 +23,11 @@ using platform::OleVariant;
 
 namespace {
 
+using benchscratch::RemoveScratch;
+using benchscratch::ScratchFile;
+
 constexpr int Rows = 100000;
 constexpr int Columns = 10;
-
-std::string ScratchFile(const char* name) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/tabulon-bench-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern + "/" + name;
-}
-
-void RemoveScratch(const std::string& file) {
-    std::remove(file.c_str());
-    ::rmdir(file.substr(0, file.rfind('/')).c_str());
-}
 
 // A figure of /proc/self/status in kB: VmRSS now, VmHWM the peak so far.
 long StatusKb(const std::string& key) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/Scratch.h"
 #include "office/word/WordServer.h"
 #include "platform/ole/OleRegistry.h"
 #include "platform/ole/OleVariant.h"
@@ -62,7 +63,7 @@ void BuildAndSave(benchmark::State& state) {
     office::word::RegisterServer();
     // WORD_BENCH_OUTPUT names a file to keep the document in, for a look at it afterwards.
     const char* keep = std::getenv("WORD_BENCH_OUTPUT");
-    const std::string file = keep != nullptr ? keep : "/tmp/tabulon-word-bench-" + std::to_string(::getpid()) + ".docx";
+    const std::string file = keep != nullptr ? keep : benchscratch::ScratchFile("bench.docx");
     for (auto _ : state) {
         OleVariant app = platform::CreateOleObject("Word.Application");
         OleVariant doc = BuildDocument(app, static_cast<int>(state.range(0)));
@@ -70,7 +71,7 @@ void BuildAndSave(benchmark::State& state) {
         doc.Call("Close");
         app.Call("Quit");
     }
-    if (keep == nullptr) std::remove(file.c_str());
+    if (keep == nullptr) benchscratch::RemoveScratch(file);
     state.SetItemsProcessed(state.iterations() * state.range(0) * 4);
 }
 BENCHMARK(BuildAndSave)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);

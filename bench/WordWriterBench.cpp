@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Scratch.h"
 #include "library/engines/TbnEngine.h"
 #include "library/writers/Tbn2OLE.h"
 #include "office/package/Package.h"
@@ -36,6 +37,9 @@
 using namespace tabulon;
 
 namespace {
+
+using benchscratch::RemoveScratch;
+using benchscratch::ScratchFile;
 
 void PutU16(std::string& out, unsigned v) {
     out += static_cast<char>(v & 0xFF);
@@ -106,13 +110,6 @@ struct TRun {
         if (Writer->Statistic()->Result() != erCompleted) state.SkipWithError("the export run failed");
     }
 };
-
-std::string ScratchFile(const char* name) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/tabulon-wordwriter-bench-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch folder: " + pattern);
-    return pattern + "/" + name;
-}
 
 platform::Variant TextValue(int row, int column) {
     switch (column) {

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QImage>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -234,7 +235,9 @@ TEST_F(ProgressWindow, APictureTakenDuringARun) {
     EXPECT_EQ(status, "Exporting... (40/250)");
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.size(), QSize(442, 87));
-    EXPECT_TRUE(picture.save("/tmp/tbn_progress_window.png"));
+    if (const char* folder = std::getenv("TABULON_SCREENSHOTS"); folder != nullptr && *folder != '\0') {
+        EXPECT_TRUE(picture.save(QString::fromStdString(std::string(folder) + "/progress-window.png")));
+    }
     // The bar is filled from its left end up to 40 of 250, in the highlight colour.
     const QRgb barStart = picture.pixel(14, 75);
     const QRgb barEnd = picture.pixel(340, 75);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/Program.h"
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -62,32 +64,7 @@ inline void WriteFile(const std::string& name, const std::string& data) {
     out.write(data.data(), static_cast<std::streamsize>(data.size()));
 }
 
-// Runs `argv` (no shell), its standard output captured; the exit status goes to `status`.
-inline std::string RunProgram(const std::vector<std::string>& argv, int& status) {
-    int pipefd[2];
-    if (::pipe(pipefd) != 0) throw std::runtime_error("pipe failed");
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(pipefd[1], 1);
-        ::close(pipefd[0]);
-        ::close(pipefd[1]);
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execv(args[0], args.data());
-        ::_exit(127);
-    }
-    ::close(pipefd[1]);
-    std::string out;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipefd[0], buffer, sizeof buffer)) > 0;)
-        out.append(buffer, static_cast<std::size_t>(n));
-    ::close(pipefd[0]);
-    int raw = 0;
-    ::waitpid(child, &raw, 0);
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return out;
-}
+using testsupport::RunProgram;
 
 // The entry names of a zip file in their order, one per line, as Python's zipfile reads them.
 inline std::string ZipEntries(const std::string& zip) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/rtl/TempFile.h"
+#include "tests/support/Program.h"
 
 namespace dbftest {
 
@@ -139,23 +140,13 @@ inline TableFiles MeasuredExample(bool zeroPaddedBlocks = true) {
     return t;
 }
 
-// Runs `command` through the shell and returns what it printed (stderr included).
-inline std::string RunCommand(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return "popen failed";
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
-
-// Runs a Perl script (with the XBase module loaded) on `arguments`, with Debian's own perl.
-inline std::string RunPerl(const TempFolder& folder, const std::string& script, const std::string& arguments) {
+// Runs a Perl script (with the XBase module loaded) on the table `table`, with Debian's own perl;
+// what it printed, errors included.
+inline std::string RunPerl(const TempFolder& folder, const std::string& script, const std::string& table) {
     const std::string file = folder.File("script.pl");
     WriteBytes(file, script);
-    return RunCommand("/usr/bin/perl -MXBase " + file + " " + arguments);
+    int status = 0;
+    return testsupport::RunProgram({"/usr/bin/perl", "-MXBase", file, table}, status, true);
 }
 
 // A Perl script printing each record of the table named by its argument, deleted flag first,

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/Program.h"
+
 using namespace platform;
 
 namespace {
@@ -54,9 +56,10 @@ TEST(FormatSettings, GermanLocaleIsRead) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("tbn-locale-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    const std::string command =
-        "localedef -i de_DE -f UTF-8 '" + (dir / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << "localedef could not build de_DE.UTF-8";
+    int status = 0;
+    const std::string out = testsupport::RunProgram(
+        {"/usr/bin/localedef", "-i", "de_DE", "-f", "UTF-8", (dir / "de_DE.UTF-8").string()}, status, true);
+    ASSERT_EQ(status, 0) << "localedef could not build de_DE.UTF-8: " << out;
 
     TFormatSettings s;
     {
