@@ -24,6 +24,7 @@
 
 #include "office/excel/BiffRecords.h"
 #include "office/excel/ExcelErrors.h"
+#include "office/excel/Parts.h"
 #include "office/package/SafeFile.h"
 #include "platform/rtl/CodePage.h"
 
@@ -343,22 +344,6 @@ void WriteXfs(TStream& s, const TStyleTable& styles) {
     if (s.Version() != V::V2) s.Record(rec::Style, TBytes().U16(0x8000).U8(0).U8(0xFF));
 }
 
-// The page header or footer in the form "&L" and the text, "&" doubled, CR LF as a new line.
-std::string HeaderText(std::string_view text) {
-    std::string section = "&L";
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '&')
-            section += "&&";
-        else if (c == '\r')
-            section += i + 1 < text.size() && text[i + 1] == '\n' ? "" : "\n";
-        else if (static_cast<unsigned char>(c) >= 0x20 || c == '\n' || c == '\t')
-            section += c;
-    }
-    while (section.size() > 2 && section.back() == '\n') section.pop_back();
-    return section;
-}
-
 // Pictures, BIFF8 only: drawing records (OfficeArt) in the drawing group of the globals, which
 // holds each PNG or JPEG image once, and in each sheet's drawing, which places them. An art
 // record is a 16-bit version and instance, a 16-bit type and a 32-bit length, then its data.
@@ -566,7 +551,7 @@ void WritePageSetup(TStream& s, const TPageData& page) {
     const V v = s.Version();
     auto text = [&](std::uint16_t id, const std::string& value) {
         TBytes b;
-        if (!value.empty()) PutText(b, v, HeaderText(value), v == V::V8 ? 2 : 1, 255);
+        if (!value.empty()) PutText(b, v, HeaderSection(value), v == V::V8 ? 2 : 1, 255);
         s.Record(id, b);
     };
     // The page settings open with these two (no headings, no gridlines printed), as the

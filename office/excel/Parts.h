@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "office/excel/WorkbookModel.h"
@@ -40,6 +41,10 @@ inline constexpr const char* SharedStrings =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings";
 inline constexpr const char* Drawing = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/drawing";
 }  // namespace reltype
+
+// A text for the left section of a page header or footer, in the form both file formats take:
+// "&L" and the text, "&" doubled so that it is no code, line ends as one line feed.
+std::string HeaderSection(std::string_view text);
 
 // What a worksheet part needs besides its sheet.
 struct TSheetPartContext {

@@ -180,23 +180,6 @@ void WritePageSetup(TXmlOut& out, const TSheetModel& sheet) {
     if (orientation != 0) out.Raw("<pageSetup").Attr("orientation", orientation == 2 ? "landscape" : "portrait").Raw("/>");
 }
 
-// A text for the left section of a page header or footer: "&" is doubled so that it is no
-// code; line ends become the line feed the header takes.
-std::string HeaderSection(std::string_view text) {
-    std::string section = "&L";
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '&')
-            section += "&&";
-        else if (c == '\r')
-            section += i + 1 < text.size() && text[i + 1] == '\n' ? "" : "\n";
-        else if (static_cast<unsigned char>(c) >= 0x20 || c == '\n' || c == '\t')
-            section += c;
-    }
-    while (section.size() > 2 && section.back() == '\n') section.pop_back();
-    return section;
-}
-
 void WriteHeaderFooter(TXmlOut& out, const TSheetModel& sheet) {
     const TPageData& page = sheet.Page;
     if (page.LeftHeader.empty() && page.LeftFooter.empty()) return;
@@ -302,6 +285,23 @@ void WriteRoot(TXmlOut& out, const TSheetPartContext& context) {
 }
 
 }  // namespace
+
+// A text for the left section of a page header or footer: "&" is doubled so that it is no
+// code; line ends become the line feed the header takes.
+std::string HeaderSection(std::string_view text) {
+    std::string section = "&L";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '&')
+            section += "&&";
+        else if (c == '\r')
+            section += i + 1 < text.size() && text[i + 1] == '\n' ? "" : "\n";
+        else if (static_cast<unsigned char>(c) >= 0x20 || c == '\n' || c == '\t')
+            section += c;
+    }
+    while (section.size() > 2 && section.back() == '\n') section.pop_back();
+    return section;
+}
 
 TPartGenerator AssembleWorksheetPart(TXmlOut& out, const TSheetPartContext& context) {
     const TSheetModel& sheet = context.Sheet;
