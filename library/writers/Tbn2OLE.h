@@ -179,6 +179,10 @@ private:
     int FAnnouncedCols = 0;
     int FTableRowCount = 0;
     int FTableColCount = 0;
+    // Per table column: the cell of the table's last row is known to be left-aligned. A row that
+    // Rows.Add appends takes either the default (left) or the alignment of the row above, so
+    // the flag holds on into it.
+    std::vector<bool> FLastRowLeft;
     int FFirstTabularRow = -1;  // the tabular layout's first line in this file
 };
 

@@ -284,6 +284,8 @@ void TTabulonToWord::MakeTable() {
         "Add", {Named("Range", at), Named("NumRows", 1), Named("NumColumns", n)});
     FTableRowCount = 1;
     FTableColCount = n;
+    // What a new table's cells are aligned to is the word processor's affair: it is read.
+    FLastRowLeft.assign(static_cast<std::size_t>(n), false);
 
     const OleVariant borders = FTable.Get("Borders");
     const int columnLines = Options().Contains(soColLines) ? 1 : 0;
@@ -349,6 +351,7 @@ void TTabulonToWord::WriteData(platform::TField* Field, TCellType CellType, int 
         // paragraph, which takes the line, and to no other: aligning the whole document would
         // undo the alignment of every earlier line and table cell.
         const int end = FDocument.Get("Content").Get("End").AsInteger() - 1;
+        std::fill(FLastRowLeft.begin(), FLastRowLeft.end(), false);
         FDocument.Call("Range", {end, end}).Get("ParagraphFormat").Put("Alignment", AlignmentCode(Alignment));
         FDocument.Call("Range").Call("InsertAfter", {Text});
         FDocument.Call("Range").Call("InsertParagraphAfter");
@@ -394,9 +397,17 @@ void TTabulonToWord::WriteData(platform::TField* Field, TCellType CellType, int 
         if (font.Get("Name").AsString() != Font->Name()) font.Put("Name", Font->Name());
         if (const int highlight = GetColorIndex(Color); highlight != 0) range.Put("HighlightColorIndex", highlight);
     }
-    const OleVariant paragraph = range.Get("ParagraphFormat");
+    // A cell of the last row whose column is known to be left-aligned there is left-aligned:
+    // its alignment is neither read nor, for a left-aligned value, written.
     const int code = AlignmentCode(Alignment);
-    if (paragraph.Get("Alignment").AsInteger() != code) paragraph.Put("Alignment", code);
+    const bool lastRow = row == FTableRowCount;
+    const auto column = static_cast<std::size_t>(col - 1);
+    if (!(lastRow && FLastRowLeft[column] && code == AlignmentCode(platform::taLeftJustify))) {
+        const OleVariant paragraph = range.Get("ParagraphFormat");
+        if ((lastRow && FLastRowLeft[column]) || paragraph.Get("Alignment").AsInteger() != code)
+            paragraph.Put("Alignment", code);
+    }
+    if (lastRow) FLastRowLeft[column] = code == AlignmentCode(platform::taLeftJustify);
     range.Call("InsertAfter", {Text});
 }
 
@@ -462,6 +473,7 @@ void TTabulonToWord::ReleaseDocument() {
     FOwnsApplication = false;
     FTableRowCount = 0;
     FTableColCount = 0;
+    FLastRowLeft.clear();
     if (failure) std::rethrow_exception(failure);
 }
 
