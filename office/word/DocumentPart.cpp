@@ -4,7 +4,9 @@
 // copied as it was read, a slice at a time; the root keeps its attributes (namespaces and all)
 // and gains the declarations our own markup needs.
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "office/word/Parts.h"
 #include "office/word/Text.h"
@@ -87,6 +89,23 @@ void WriteTextRun(TXmlOut& out, const TRunProps& props, std::string_view text, c
     out.Raw("</w:r>");
 }
 
+// Text that goes out as it stands: no tab, break or paragraph mark to become an element and no
+// character to escape. Nearly every cell of a large table is such a text.
+bool IsPlainText(std::string_view text) {
+    bool plain = true;
+    for (const char c : text) plain &= static_cast<unsigned char>(c) >= 0x20 && c != '&' && c != '<' && c != '>';
+    return plain;
+}
+
+// WriteTextRun for a plain text.
+void WritePlainRun(TXmlOut& out, const TRunProps& props, std::string_view text, const TDocumentModel& model) {
+    if (text.empty()) return;
+    out.Raw("<w:r>");
+    WriteRunProperties(out, props, model, "w:rPr");
+    const bool preserve = text.front() == ' ' || text.back() == ' ';
+    out.Raw(preserve ? "<w:t xml:space=\"preserve\">" : "<w:t>").Raw(text).Raw("</w:t></w:r>");
+}
+
 void WriteExtent(TXmlOut& out, const char* element, const TImage& image) {
     out.Raw("<").Raw(element).Attr("cx", image.Width * EmuPerPixel).Attr("cy", image.Height * EmuPerPixel).Raw("/>");
 }
@@ -152,6 +171,10 @@ void WriteParagraph(TXmlOut& out, const TParagraph& paragraph, const TDocumentPa
             continue;
         }
         std::string_view text = run.Text;
+        if (IsPlainText(text)) {
+            WritePlainRun(out, run.Props, text, context.Model);
+            continue;
+        }
         for (std::size_t mark = text.find(ParagraphMark); mark != std::string_view::npos;
              mark = text.find(ParagraphMark)) {
             WriteTextRun(out, run.Props, text.substr(0, mark), context.Model);
@@ -205,19 +228,29 @@ void WriteTableGrid(TXmlOut& out, const TTableData& table) {
     out.Raw("</w:tblGrid>");
 }
 
-void WriteTableCell(TXmlOut& out, const TTableData& table, int row, int column, const TDocumentPartContext& context,
-                    TDrawingIds& ids) {
-    out.Raw("<w:tc><w:tcPr><w:tcW")
-        .Attr("w:w", table.Widths[static_cast<std::size_t>(column)])
-        .Raw(" w:type=\"dxa\"/></w:tcPr>");
-    WriteParagraph(out, table.Cell(row, column), context, ids);
-    out.Raw("</w:tc>");
+// The start of each column's cells up to their paragraph, made once per table: it is the same
+// in every row.
+std::vector<std::string> CellStarts(const TTableData& table) {
+    std::vector<std::string> starts;
+    for (const int width : table.Widths) {
+        TStringSink sink;
+        {
+            TXmlOut out(sink);
+            out.Raw("<w:tc><w:tcPr><w:tcW").Attr("w:w", width).Raw(" w:type=\"dxa\"/></w:tcPr>");
+        }
+        starts.push_back(std::move(sink.Data()));
+    }
+    return starts;
 }
 
-void WriteTableRow(TXmlOut& out, const TTableData& table, int row, const TDocumentPartContext& context,
-                   TDrawingIds& ids) {
+void WriteTableRow(TXmlOut& out, const TTableData& table, int row, const std::vector<std::string>& cellStarts,
+                   const TDocumentPartContext& context, TDrawingIds& ids) {
     out.Raw("<w:tr>");
-    for (int column = 0; column < table.Columns(); ++column) WriteTableCell(out, table, row, column, context, ids);
+    for (int column = 0; column < table.Columns(); ++column) {
+        out.Raw(cellStarts[static_cast<std::size_t>(column)]);
+        WriteParagraph(out, table.Cell(row, column), context, ids);
+        out.Raw("</w:tc>");
+    }
     out.Raw("</w:tr>");
 }
 
@@ -333,8 +366,9 @@ TPartGenerator AssembleDocumentPart(TXmlOut& out, const TDocumentPartContext& co
             out.Raw("<w:tbl>");
             WriteTableProperties(out, table);
             WriteTableGrid(out, table);
+            const std::vector<std::string> cellStarts = CellStarts(table);
             for (int row = 0; row < table.Rows(); ++row) {
-                WriteTableRow(out, table, row, context, ids);
+                WriteTableRow(out, table, row, cellStarts, context, ids);
                 co_yield 0;
             }
             out.Raw("</w:tbl>");
