@@ -2,15 +2,21 @@
 // seeks back to complete each entry's header), and each streamed entry's source resumes its
 // part generator until it has the bytes asked for. Errors inside the callbacks are kept and
 // raised again once libzip has returned, so that no exception crosses the C library.
+// A deflated entry is deflated here with zlib, the way libzip would (raw deflate, level
+// DeflateLevel); its source declares the data deflated, with its sizes and checksum, so libzip
+// copies it into the archive without touching it.
+#define ZLIB_CONST
 #include "office/package/ZipWriter.h"
 
 #include <unistd.h>
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <ctime>
 #include <optional>
@@ -35,6 +41,15 @@ struct TZipWriter::TStream {
     std::optional<TPartGenerator> Generator;
     bool More = false;
     std::exception_ptr Failure;
+    zip_error_t Error;
+};
+
+struct TZipWriter::TDeflated {
+    std::string Data;  // the raw deflate stream
+    std::uint64_t Size = 0;
+    std::uint32_t Crc = 0;
+    std::time_t Time = 0;
+    std::size_t Consumed = 0;
     zip_error_t Error;
 };
 
@@ -112,6 +127,129 @@ zip_int64_t OutputCallback(void* state, void* data, zip_uint64_t length, zip_sou
     }
 }
 
+// Deflates what is written, a block at a time (zlib works best on large inputs, the fragments
+// of markup are a few bytes each), with the checksum taken on the same blocks. The compressed
+// bytes are kept; zlib failures are raised in the words the zip library's would have.
+class TDeflatingSink : public TSink {
+public:
+    explicit TDeflatingSink(const std::string& fileName) : FFileName(fileName), FBlock(new char[BlockSize]) {
+        // Window bits -15: the bare deflate stream a zip entry holds, without zlib's wrapper.
+        const int result =
+            deflateInit2(&FStream, static_cast<int>(DeflateLevel), Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+        if (result != Z_OK) Fail(result);
+        FReady = true;
+        FNext = FBlock.get();
+        FEnd = FBlock.get() + BlockSize;
+    }
+    ~TDeflatingSink() override {
+        if (FReady) deflateEnd(&FStream);
+    }
+
+    // Deflates what is left and ends the stream; the sink takes nothing more.
+    void Finish(TZipWriter::TDeflated& entry) {
+        Deflate(FBlock.get(), static_cast<std::size_t>(FNext - FBlock.get()), Z_FINISH);
+        FNext = FEnd = nullptr;
+        FCompressed.resize(FUsed);
+        entry.Data = std::move(FCompressed);
+        entry.Size = FSize;
+        entry.Crc = static_cast<std::uint32_t>(FCrc);
+    }
+
+protected:
+    void Overflow(const char* data, std::size_t size) override {
+        Deflate(FBlock.get(), static_cast<std::size_t>(FNext - FBlock.get()), Z_NO_FLUSH);
+        FNext = FBlock.get();
+        if (size < BlockSize) {
+            std::memcpy(FNext, data, size);
+            FNext += size;
+        } else {
+            Deflate(data, size, Z_NO_FLUSH);
+        }
+    }
+
+private:
+    static constexpr std::size_t BlockSize = 1 << 17;
+    static constexpr std::size_t MaxChunk = UINT_MAX;  // zlib counts a call's bytes in 32 bits
+
+    [[noreturn]] void Fail(int result) const {
+        RaisePackageError(TPackageFailure::CannotSave, FFileName,
+                          ZipErrorReason(result == Z_MEM_ERROR ? ZIP_ER_MEMORY : ZIP_ER_ZLIB, result));
+    }
+
+    void Deflate(const char* data, std::size_t size, int flush) {
+        if (size == 0 && flush == Z_NO_FLUSH) return;
+        FCrc = crc32_z(FCrc, reinterpret_cast<const Bytef*>(data), size);
+        FSize += size;
+        FStream.next_in = reinterpret_cast<const Bytef*>(data);
+        for (;;) {
+            const std::size_t chunk = std::min(size, MaxChunk);
+            FStream.avail_in = static_cast<uInt>(chunk);
+            size -= chunk;
+            const int mode = size == 0 ? flush : Z_NO_FLUSH;
+            int result;
+            do {
+                if (FUsed == FCompressed.size())
+                    FCompressed.resize(std::max<std::size_t>(FCompressed.size() * 2, 1 << 16));
+                const std::size_t room = std::min(FCompressed.size() - FUsed, MaxChunk);
+                FStream.next_out = reinterpret_cast<Bytef*>(FCompressed.data() + FUsed);
+                FStream.avail_out = static_cast<uInt>(room);
+                result = deflate(&FStream, mode);
+                FUsed += room - FStream.avail_out;
+                if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) Fail(result);
+            } while (mode == Z_FINISH ? result != Z_STREAM_END : FStream.avail_out == 0);
+            if (size == 0) return;
+        }
+    }
+
+    const std::string& FFileName;
+    std::unique_ptr<char[]> FBlock;
+    z_stream FStream{};
+    bool FReady = false;
+    std::string FCompressed;
+    std::size_t FUsed = 0;
+    std::uint64_t FSize = 0;
+    uLong FCrc = 0;
+};
+
+// Hands libzip a deflated entry's bytes as they are: the stat says they are deflated already.
+zip_int64_t DeflatedCallback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto& entry = *static_cast<TZipWriter::TDeflated*>(state);
+    switch (command) {
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        case ZIP_SOURCE_STAT: {
+            auto* stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &entry.Error);
+            if (stat == nullptr) return -1;
+            zip_stat_init(stat);
+            stat->size = entry.Size;
+            stat->comp_size = entry.Data.size();
+            stat->comp_method = ZIP_CM_DEFLATE;
+            stat->crc = entry.Crc;
+            stat->mtime = entry.Time;
+            stat->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_MTIME;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_OPEN:
+            entry.Consumed = 0;
+            return 0;
+        case ZIP_SOURCE_READ: {
+            const std::size_t n = std::min<std::size_t>(length, entry.Data.size() - entry.Consumed);
+            if (n != 0) std::memcpy(data, entry.Data.data() + entry.Consumed, n);
+            entry.Consumed += n;
+            return static_cast<zip_int64_t>(n);
+        }
+        case ZIP_SOURCE_CLOSE:
+        case ZIP_SOURCE_FREE:
+            return 0;
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&entry.Error, data, length);
+        default:
+            zip_error_set(&entry.Error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+    }
+}
+
 zip_int64_t StreamCallback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
     auto& stream = *static_cast<TZipWriter::TStream*>(state);
     try {
@@ -137,13 +275,14 @@ zip_int64_t StreamCallback(void* state, void* data, zip_uint64_t length, zip_sou
                 stream.More = true;
                 return 0;
             case ZIP_SOURCE_READ: {
-                std::string& buffer = stream.Buffer.Data();
-                while (buffer.size() - stream.Consumed < length && stream.More) {
+                // Data() again after each piece: it holds what the sink has taken so far.
+                while (stream.Buffer.Data().size() - stream.Consumed < length && stream.More) {
                     // Drop what was handed out before the buffer grows again.
-                    buffer.erase(0, stream.Consumed);
+                    stream.Buffer.Data().erase(0, stream.Consumed);
                     stream.Consumed = 0;
                     stream.More = stream.Generator->Next();
                 }
+                const std::string& buffer = stream.Buffer.Data();
                 const std::size_t n = std::min<std::size_t>(length, buffer.size() - stream.Consumed);
                 std::memcpy(data, buffer.data() + stream.Consumed, n);
                 stream.Consumed += n;
@@ -191,6 +330,7 @@ TZipWriter::TZipWriter(int descriptor, std::string fileName)
 TZipWriter::~TZipWriter() {
     if (FArchive != nullptr) zip_discard(FArchive);
     for (auto& stream : FStreams) zip_error_fini(&stream->Error);
+    for (auto& entry : FDeflated) zip_error_fini(&entry->Error);
     zip_error_fini(&FOutput->Error);
 }
 
@@ -201,13 +341,16 @@ void TZipWriter::Fail(zip* archive) {
     Fail(ZipErrorReason(zip_error_code_zip(error), zip_error_code_system(error)));
 }
 
-void TZipWriter::Add(const std::string& name, zip_source* source) {
+void TZipWriter::Add(const std::string& name, zip_source* source, bool deflated) {
     if (source == nullptr) Fail(FArchive);
     const zip_int64_t index = zip_file_add(FArchive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
         zip_source_free(source);
         Fail(FArchive);
     }
+    // Deflated data keeps the entry's default method, so that libzip takes the source's own
+    // method and sizes: a method set here would have it recount the size as if recompressing.
+    if (deflated) return;
     const bool stored = IsCompressedMedia(name);
     if (zip_set_file_compression(FArchive, static_cast<zip_uint64_t>(index), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
                                  stored ? 0 : DeflateLevel) != 0)
@@ -224,6 +367,27 @@ void TZipWriter::AddSmall(const std::string& name, const TSmallPart& part) {
     part(out);
     FSmall.push_back(std::make_unique<std::string>(std::move(sink.Data())));
     AddBytes(name, *FSmall.back());
+}
+
+void TZipWriter::AddDeflated(const std::string& name, const TStreamedPart& part) {
+    auto entry = std::make_unique<TDeflated>();
+    entry->Time = std::time(nullptr);
+    {
+        TDeflatingSink sink(FFileName);
+        {
+            TXmlOut out(sink);
+            part(out).Run();
+        }
+        sink.Finish(*entry);
+    }
+    zip_error_init(&entry->Error);
+    TDeflated* raw = entry.get();
+    FDeflated.push_back(std::move(entry));
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_function_create(DeflatedCallback, raw, &error);
+    zip_error_fini(&error);
+    Add(name, source, true);
 }
 
 void TZipWriter::AddStreamed(const std::string& name, TStreamedPart part) {

@@ -113,7 +113,7 @@ void Save(const TDocumentModel& model, const std::string& fileName) {
     else
         zip.AddSmall("_rels/.rels", [&](TXmlOut& out) { AssembleRelationshipsPart(out, plan.PackageRels); });
     // 3
-    zip.AddStreamed(plan.MainPart, [&](TXmlOut& out) { return AssembleDocumentPart(out, context); });
+    zip.AddDeflated(plan.MainPart, [&](TXmlOut& out) { return AssembleDocumentPart(out, context); });
     // 4
     zip.AddSmall(RelsPartOf(plan.MainPart), [&](TXmlOut& out) { AssembleRelationshipsPart(out, plan.MainRels); });
     // 5
