@@ -4,6 +4,7 @@
 #include "platform/ole/AutomationObject.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/rtl/SysUtils.h"
 
@@ -28,12 +29,12 @@ const Variant& DispArg::Value() const {
     return *FValue;
 }
 
-int DispArg::Integer() const {
+int DispArg::ConvertedInteger() const {
     const Variant& value = Value();
     return Converted([&] { return value.AsInteger(); });
 }
 
-double DispArg::Double() const {
+double DispArg::ConvertedDouble() const {
     const Variant& value = Value();
     return Converted([&] { return value.AsDouble(); });
 }
@@ -48,8 +49,7 @@ std::string DispArg::String() const {
     return Converted([&] { return value.AsString(); });
 }
 
-std::string_view DispArg::StringView(std::string& buffer) const {
-    if (const std::string* held = Value().HeldString()) return *held;
+std::string_view DispArg::ConvertedStringView(std::string& buffer) const {
     buffer = String();
     return buffer;
 }
@@ -59,22 +59,38 @@ std::shared_ptr<IDispatch> DispArg::Dispatch() const {
     return Converted([&] { return value.AsDispatch(); });
 }
 
-DispArgs::DispArgs(const std::vector<std::string>& params, const TDispParams& given)
-    : FCount(params.size()), FPutValue(given.PutValue) {
-    for (std::size_t i = 0; i < FCount; ++i) FSlots[i] = nullptr;
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < given.Count; ++i) {
+// Places the arguments from `first` on, the first of them named: a named argument may take
+// any parameter, so every slot is placed from here on. Kept out of the constructor, which
+// then saves no registers for it.
+[[gnu::noinline]] void DispArgs::PlaceNamed(const std::vector<std::string>& params, const TDispParams& given,
+                                            std::size_t first) {
+    const std::size_t count = params.size();
+    for (std::size_t slot = first; slot < count; ++slot) FSlots[slot] = nullptr;
+    FPlaced = count;
+    std::size_t next = first;
+    for (std::size_t i = first; i < given.Count; ++i) {
         const TDispArg& arg = given.Args[i];
         std::size_t slot = 0;
         if (arg.Name.empty()) {
             slot = next++;
-            if (slot >= FCount) throw EOleSysError(DISP_E_BADPARAMCOUNT);
+            if (slot >= count) throw EOleSysError(DISP_E_BADPARAMCOUNT);
         } else {
-            while (slot < FCount && !detail::SameName(params[slot], arg.Name)) ++slot;
-            if (slot == FCount) throw EOleSysError(DISP_E_UNKNOWNNAME);
+            while (slot < count && !detail::SameName(params[slot], arg.Name)) ++slot;
+            if (slot == count) throw EOleSysError(DISP_E_UNKNOWNNAME);
         }
         if (FSlots[slot] != nullptr) throw EOleSysError(DISP_E_BADPARAMCOUNT);
         FSlots[slot] = arg.Value;
+    }
+}
+
+// Inline: Find is the look-up of every call.
+inline std::uint32_t DispatchTable::Lookup(std::string_view name, std::size_t hash) const noexcept {
+    if (FBuckets.empty()) return 0;
+    const std::size_t mask = FBuckets.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const Bucket& bucket = FBuckets[at];
+        if (bucket.Member == 0) return 0;
+        if (bucket.Hash == hash && detail::SameName(FMembers[bucket.Member - 1].Name, name)) return bucket.Member;
     }
 }
 
@@ -83,13 +99,13 @@ void DispatchTable::Add(std::string_view name, Slot slot, std::initializer_list<
     if (params.size() > DispArgs::MaxParams)
         throw EOleError(Format("Member '%s' of %s declares too many parameters", {name, FSource}));
     const std::size_t hash = detail::NameHash()(name);
-    std::size_t at = static_cast<std::size_t>(std::lower_bound(FHashes.begin(), FHashes.end(), hash) - FHashes.begin());
-    while (at < FHashes.size() && FHashes[at] == hash && !detail::SameName(FMembers[at].Name, name)) ++at;
-    if (at == FHashes.size() || FHashes[at] != hash) {
-        FHashes.insert(FHashes.begin() + static_cast<std::ptrdiff_t>(at), hash);
-        FMembers.insert(FMembers.begin() + static_cast<std::ptrdiff_t>(at), Entry{std::string(name), {}});
+    std::uint32_t at = Lookup(name, hash);
+    if (at == 0) {
+        FMembers.push_back(Entry{std::string(name), {}});
+        at = static_cast<std::uint32_t>(FMembers.size());
+        Index(hash, at);
     }
-    detail::DispatchMember& member = FMembers[at].Member;
+    detail::DispatchMember& member = FMembers[at - 1].Member;
     detail::DispatchHandler& handler = slot == Slot::Getter   ? member.Getter
                                        : slot == Slot::Setter ? member.Setter
                                                               : member.Method;
@@ -98,17 +114,30 @@ void DispatchTable::Add(std::string_view name, Slot slot, std::initializer_list<
     handler.Fn = std::move(fn);
 }
 
+// Puts member number `member` (from 1) into the index, first doubling the index (and placing
+// every member again) when it would be more than half full.
+void DispatchTable::Index(std::size_t hash, std::uint32_t member) {
+    if (2 * std::size_t{member} > FBuckets.size()) {
+        const std::size_t size = std::max<std::size_t>(8, 2 * FBuckets.size());
+        const std::vector<Bucket> old = std::exchange(FBuckets, std::vector<Bucket>(size));
+        for (const Bucket& kept : old)
+            if (kept.Member != 0) Index(kept.Hash, kept.Member);
+    }
+    const std::size_t mask = FBuckets.size() - 1;
+    std::size_t at = hash & mask;
+    while (FBuckets[at].Member != 0) at = (at + 1) & mask;
+    FBuckets[at] = Bucket{hash, member};
+}
+
 const detail::DispatchMember* DispatchTable::Find(std::string_view name) const {
-    const std::size_t hash = detail::NameHash()(name);
-    std::size_t at = static_cast<std::size_t>(std::lower_bound(FHashes.begin(), FHashes.end(), hash) - FHashes.begin());
-    for (; at < FHashes.size() && FHashes[at] == hash; ++at)
-        if (detail::SameName(FMembers[at].Name, name)) return &FMembers[at].Member;
-    return nullptr;
+    const std::uint32_t at = Lookup(name, detail::NameHash()(name));
+    return at != 0 ? &FMembers[at - 1].Member : nullptr;
 }
 
 bool AutomationObject::Invoke(std::string_view name, TDispatchKind kind, const TDispParams& params,
                               Variant& result) {
-    const DispatchTable& table = Members();
+    if (FMembers == nullptr) FMembers = &Members();
+    const DispatchTable& table = *FMembers;
     const detail::DispatchMember* member = table.Find(name);
     if (member == nullptr) return false;
     const detail::DispatchHandler* handler = nullptr;
@@ -126,7 +155,7 @@ bool AutomationObject::Invoke(std::string_view name, TDispatchKind kind, const T
     if (handler == nullptr || !handler->Fn) throw EOleSysError(DISP_E_MEMBERNOTFOUND);
     const DispArgs args(handler->Params, params);
     try {
-        result = handler->Fn(*this, args);
+        handler->Fn(*this, args, result);
     } catch (const EOleError&) {
         throw;
     } catch (const Exception& e) {

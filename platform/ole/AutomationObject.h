@@ -50,9 +50,17 @@ public:
 
     const Variant& Value() const;
     Variant Value(const Variant& def) const { return IsMissing() ? def : *FValue; }
-    int Integer() const;
+    // An argument of the type asked for is read here; every other value is converted (or
+    // refused) out of line.
+    int Integer() const {
+        if (FValue != nullptr && FValue->VType() == varInteger) return FValue->AsInteger();
+        return ConvertedInteger();
+    }
     int Integer(int def) const { return IsMissing() ? def : Integer(); }
-    double Double() const;
+    double Double() const {
+        if (FValue != nullptr && FValue->VType() == varDouble) return FValue->AsDouble();
+        return ConvertedDouble();
+    }
     double Double(double def) const { return IsMissing() ? def : Double(); }
     bool Boolean() const;
     bool Boolean(bool def) const { return IsMissing() ? def : Boolean(); }
@@ -60,7 +68,11 @@ public:
     std::string String(std::string_view def) const { return IsMissing() ? std::string(def) : String(); }
     // The argument as text, without a copy when it is text already; a value that has to be
     // converted is put into `buffer`, which the answer then views.
-    std::string_view StringView(std::string& buffer) const;
+    std::string_view StringView(std::string& buffer) const {
+        if (FValue != nullptr)
+            if (const std::string* held = FValue->HeldString()) return *held;
+        return ConvertedStringView(buffer);
+    }
     // The object an argument refers to, as class U: null for Empty or the nil reference; any
     // other value, or an object of another class, is a type mismatch.
     template <class U>
@@ -73,6 +85,9 @@ public:
     }
 
 private:
+    int ConvertedInteger() const;
+    double ConvertedDouble() const;
+    std::string_view ConvertedStringView(std::string& buffer) const;
     std::shared_ptr<IDispatch> Dispatch() const;
 
     const Variant* FValue;
@@ -86,28 +101,43 @@ class DispArgs {
 public:
     static constexpr std::size_t MaxParams = 32;
 
-    DispArgs(const std::vector<std::string>& params, const TDispParams& given);
+    // Inline: every call places its arguments. The positional arguments written first take the
+    // first parameters in order; the call that passes nothing else is done here.
+    DispArgs(const std::vector<std::string>& params, const TDispParams& given) : FPutValue(given.PutValue) {
+        std::size_t i = 0;
+        for (; i < given.Count && given.Args[i].Name.empty(); ++i) {
+            if (i >= params.size()) throw EOleSysError(DISP_E_BADPARAMCOUNT);
+            FSlots[i] = given.Args[i].Value;
+        }
+        FPlaced = i;
+        if (i < given.Count) PlaceNamed(params, given, i);
+    }
     DispArgs(const DispArgs&) = delete;
     DispArgs& operator=(const DispArgs&) = delete;
 
     // The argument of parameter `index` (from 0); an index past the declared ones is missing.
     DispArg operator[](std::size_t index) const noexcept {
-        return DispArg(index < FCount ? FSlots[index] : nullptr);
+        return DispArg(index < FPlaced ? FSlots[index] : nullptr);
     }
     // The value that a put assigns; missing in a get or a method.
     DispArg PutValue() const noexcept { return DispArg(FPutValue); }
 
 private:
+    void PlaceNamed(const std::vector<std::string>& params, const TDispParams& given, std::size_t first);
+
+    // Slots from FPlaced on are missing and left unwritten: a call with positional arguments
+    // alone writes only those it passes.
     std::array<const Variant*, MaxParams> FSlots;
-    std::size_t FCount;
+    std::size_t FPlaced;
     const Variant* FPutValue;
 };
 
 namespace detail {
 
 // A handler, whatever the table was given: the object, already of the right class, and the
-// placed arguments in; the result out (Empty for a setter or a void method).
-using DispatchFn = std::function<Variant(AutomationObject&, const DispArgs&)>;
+// placed arguments in; the result assigned to the caller's variant (Empty for a setter or a
+// void method), so that no variant is returned on the way.
+using DispatchFn = std::function<void(AutomationObject&, const DispArgs&, Variant&)>;
 
 struct DispatchHandler {
     std::vector<std::string> Params;
@@ -157,14 +187,15 @@ P ArgAs(const DispArg& arg) {
                                   "or std::shared_ptr");
 }
 
-// Calls `fn` and gives its result as a Variant (Empty for void).
+// Calls `fn` and assigns its result to `result` (Empty for void). A shared_ptr to a class of
+// the server's is converted to the IDispatch reference as it is moved in, without a copy.
 template <class F, class... Args>
-Variant ResultOf(F& fn, Args&&... args) {
+void StoreResultOf(Variant& result, F& fn, Args&&... args) {
     if constexpr (std::is_void_v<std::invoke_result_t<F&, Args...>>) {
         std::invoke(fn, std::forward<Args>(args)...);
-        return Variant();
+        result = Variant();
     } else {
-        return Variant(std::invoke(fn, std::forward<Args>(args)...));
+        result = Variant(std::invoke(fn, std::forward<Args>(args)...));
     }
 }
 
@@ -172,11 +203,13 @@ Variant ResultOf(F& fn, Args&&... args) {
 template <class T, class F>
 DispatchFn Reader(F fn) {
     if constexpr (std::is_invocable_v<F&, T&, const DispArgs&>)
-        return [fn](AutomationObject& self, const DispArgs& args) mutable {
-            return ResultOf(fn, static_cast<T&>(self), args);
+        return [fn](AutomationObject& self, const DispArgs& args, Variant& result) mutable {
+            StoreResultOf(result, fn, static_cast<T&>(self), args);
         };
     else if constexpr (std::is_invocable_v<F&, T&>)
-        return [fn](AutomationObject& self, const DispArgs&) mutable { return ResultOf(fn, static_cast<T&>(self)); };
+        return [fn](AutomationObject& self, const DispArgs&, Variant& result) mutable {
+            StoreResultOf(result, fn, static_cast<T&>(self));
+        };
     else
         static_assert(!sizeof(F), "a getter or method is callable as f(T&, const DispArgs&) or f(T&)");
 }
@@ -185,14 +218,14 @@ DispatchFn Reader(F fn) {
 template <class T, class F>
 DispatchFn Writer(F fn) {
     if constexpr (std::is_invocable_v<F&, T&, const DispArgs&>)
-        return [fn](AutomationObject& self, const DispArgs& args) mutable {
+        return [fn](AutomationObject& self, const DispArgs& args, Variant& result) mutable {
             std::invoke(fn, static_cast<T&>(self), args);
-            return Variant();
+            result = Variant();
         };
     else
-        return [fn](AutomationObject& self, const DispArgs& args) mutable {
+        return [fn](AutomationObject& self, const DispArgs& args, Variant& result) mutable {
             std::invoke(fn, static_cast<T&>(self), ArgAs<typename SetterParam<F>::Type>(args.PutValue()));
-            return Variant();
+            result = Variant();
         };
 }
 
@@ -221,17 +254,27 @@ private:
     // than DispArgs::MaxParams parameters: both are faults of the table, found when it is built.
     void Add(std::string_view name, Slot slot, std::initializer_list<std::string_view> params, detail::DispatchFn fn);
 
-    // Members sorted by the hash of their folded names: a look-up hashes the name once, searches
-    // the hashes alone (a few cache lines) and compares names only where the hashes agree.
-    // Every late-bound call goes through here.
+    // Every late-bound call looks its member up here. The members sit in an open-addressed
+    // index on the hash of their folded names, a power of two in size and at most half full:
+    // a look-up hashes the name once, starts at the bucket the hash picks and compares names
+    // only where the whole hash agrees, until an empty bucket ends the probe.
     struct Entry {
         std::string Name;
         detail::DispatchMember Member;
     };
+    struct Bucket {
+        std::size_t Hash = 0;
+        std::uint32_t Member = 0;  // 1 + the member's index in FMembers; 0 for an empty bucket
+    };
+
+    // 1 + the index of the member named `name` (case aside), whose folded name hashes to
+    // `hash`; 0 when there is none.
+    std::uint32_t Lookup(std::string_view name, std::size_t hash) const noexcept;
+    void Index(std::size_t hash, std::uint32_t member);
 
     std::string FSource;
-    std::vector<std::size_t> FHashes;
-    std::vector<Entry> FMembers;  // in the order of FHashes
+    std::vector<Entry> FMembers;  // in the order declared
+    std::vector<Bucket> FBuckets;
 };
 
 // Lists the members of T; each call adds one handler to a member (a getter and a setter of
@@ -302,9 +345,18 @@ public:
 
 protected:
     AutomationObject() = default;
+    // A copy finds its own class's table: nothing of the original is kept.
+    AutomationObject(const AutomationObject&) noexcept
+        : IDispatch(), std::enable_shared_from_this<AutomationObject>() {}
+    AutomationObject& operator=(const AutomationObject&) noexcept { return *this; }
 
     // The members of the object's class; one table per class, alive for the whole process.
     virtual const DispatchTable& Members() const = 0;
+
+private:
+    // Members(), asked at the object's first call: the table is the class's for good, and
+    // asking for it again on every call costs a virtual call and a guard check.
+    const DispatchTable* FMembers = nullptr;
 };
 
 }  // namespace platform

@@ -2,8 +2,9 @@
 // interface takes them (on the stack for the usual handful) and the object is asked by name.
 #include "platform/ole/OleVariant.h"
 
-#include <array>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "platform/ole/OleConsts.h"
@@ -12,50 +13,32 @@
 
 namespace platform {
 
-namespace {
-
-// Calls `name` on the object that `target` refers to; see OleVariant for the errors.
-OleVariant Dispatch(const Variant& target, std::string_view name, TDispatchKind kind, OleArgs args,
-                    const Variant* putValue) {
-    if (target.VType() != varDispatch) throw EOleError(oleconsts::SVarNotObject);
+// Calls `name` on the object that this variant refers to; see the header for the errors.
+OleVariant OleVariant::Invoke(std::string_view name, TDispatchKind kind, OleArgs args, const Variant* putValue) const {
+    if (VType() != varDispatch) throw EOleError(oleconsts::SVarNotObject);
     // A reference of our own keeps the object alive through a call that drops the last other one.
-    const std::shared_ptr<IDispatch> object = target.AsDispatch();
+    const std::shared_ptr<IDispatch> object = AsDispatch();
     if (!object) throw EOleError(oleconsts::SVarNotObject);
 
-    constexpr std::size_t InlineArgs = 6;  // calls pass a handful; more go to the heap
-    std::array<TDispArg, InlineArgs> inlineArgs;
+    // Calls pass a handful of arguments, laid out in uninitialised room on the stack; more go
+    // to the heap.
+    constexpr std::size_t InlineArgs = 6;
+    alignas(TDispArg) std::byte inlineRoom[InlineArgs * sizeof(TDispArg)];
     std::vector<TDispArg> manyArgs;
-    TDispArg* laid = inlineArgs.data();
-    if (args.size() > InlineArgs) {
-        manyArgs.resize(args.size());
+    TDispArg* laid = reinterpret_cast<TDispArg*>(inlineRoom);
+    const std::size_t count = args.size();
+    if (count > InlineArgs) {
+        manyArgs.resize(count);
         laid = manyArgs.data();
     }
-    std::size_t count = 0;
-    for (const OleArg& arg : args) laid[count++] = TDispArg{arg.Name(), &arg.Value()};
+    const OleArg* arg = args.begin();
+    for (std::size_t i = 0; i < count; ++i) new (laid + i) TDispArg{arg[i].Name(), &arg[i].Value()};
 
     // The answer is made in place of the one returned: no variant is moved on the way out.
     OleVariant result;
     if (!object->Invoke(name, kind, TDispParams{laid, count, putValue}, result))
         throw EOleError(Format(oleconsts::SNoMethod, {name}));
     return result;
-}
-
-}  // namespace
-
-OleVariant OleVariant::Get(std::string_view name, OleArgs args) const {
-    return Dispatch(*this, name, TDispatchKind::PropertyGet, args, nullptr);
-}
-
-OleVariant OleVariant::Call(std::string_view name, OleArgs args) const {
-    return Dispatch(*this, name, TDispatchKind::Method, args, nullptr);
-}
-
-void OleVariant::Put(std::string_view name, const Variant& value) const {
-    Dispatch(*this, name, TDispatchKind::PropertyPut, {}, &value);
-}
-
-void OleVariant::Put(std::string_view name, OleArgs args, const Variant& value) const {
-    Dispatch(*this, name, TDispatchKind::PropertyPut, args, &value);
 }
 
 }  // namespace platform

@@ -56,12 +56,24 @@ public:
     // automation object"; the object raises the rest (EOleSysError, EOleException).
 
     // The property `name`, with index arguments such as Item(k) or Cell(r, c) when given.
-    OleVariant Get(std::string_view name, OleArgs args = {}) const;
+    OleVariant Get(std::string_view name, OleArgs args = {}) const {
+        return Invoke(name, TDispatchKind::PropertyGet, args, nullptr);
+    }
     // Calls the method `name`; its result, or Empty when it has none.
-    OleVariant Call(std::string_view name, OleArgs args = {}) const;
+    OleVariant Call(std::string_view name, OleArgs args = {}) const {
+        return Invoke(name, TDispatchKind::Method, args, nullptr);
+    }
     // Assigns `value` to the property `name`, with index arguments when given.
-    void Put(std::string_view name, const Variant& value) const;
-    void Put(std::string_view name, OleArgs args, const Variant& value) const;
+    void Put(std::string_view name, const Variant& value) const {
+        Invoke(name, TDispatchKind::PropertyPut, {}, &value);
+    }
+    void Put(std::string_view name, OleArgs args, const Variant& value) const {
+        Invoke(name, TDispatchKind::PropertyPut, args, &value);
+    }
+
+private:
+    // The one call behind the four above, made straight from the caller's code.
+    OleVariant Invoke(std::string_view name, TDispatchKind kind, OleArgs args, const Variant* putValue) const;
 };
 
 }  // namespace platform

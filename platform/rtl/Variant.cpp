@@ -4,6 +4,7 @@
 // the first index running fastest, as the raw data handed out by VarArrayLock expects.
 #include "platform/rtl/Variant.h"
 
+#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -57,18 +58,15 @@ using detail::VarArrayData;
 
 // The storage behind each type code, for the routines of this file.
 struct VariantAccess {
-    static std::int64_t Int(const Variant& v) { return std::get<std::int64_t>(v.FValue); }
-    static double Float(const Variant& v) { return std::get<double>(v.FValue); }
-    static const std::string& Str(const Variant& v) { return std::get<std::string>(v.FValue); }
-    static const std::shared_ptr<IDispatch>& Dispatch(const Variant& v) {
-        return std::get<std::shared_ptr<IDispatch>>(v.FValue);
-    }
+    static std::int64_t Int(const Variant& v) { return v.FBits; }
+    static double Float(const Variant& v) { return std::bit_cast<double>(v.FBits); }
+    static const std::string& Str(const Variant& v) { return v.FString; }
     // nullptr unless `v` is an array.
     static VarArrayData* Array(const Variant& v) {
-        const auto* handle = std::get_if<detail::VarArrayHandle>(&v.FValue);
-        return handle != nullptr ? &handle->Data() : nullptr;
+        return v.FHeld == Variant::Held::Array ? &v.FArray.Data() : nullptr;
     }
-    static Variant Make(TVarType type, Variant::Storage value) {
+    template <class T>
+    static Variant Make(TVarType type, T value) {
         return Variant(type, std::move(value));
     }
     static Variant MakeArray(std::unique_ptr<VarArrayData> data) {
@@ -562,27 +560,53 @@ int Compare(const Variant& a, const Variant& b) {
 
 }  // namespace
 
-Variant& Variant::operator=(const Variant& other) {
+void Variant::CopyHeld(const Variant& other) {
+    if (FHeld == Held::String)
+        new (&FString) std::string(other.FString);
+    else
+        new (&FArray) detail::VarArrayHandle(other.FArray);
+}
+
+void Variant::TakeHeld(Variant& other) noexcept {
+    if (FHeld == Held::String) {
+        new (&FString) std::string(std::move(other.FString));
+        other.FString.~basic_string();
+    } else {
+        new (&FArray) detail::VarArrayHandle(std::move(other.FArray));
+        other.FArray.~VarArrayHandle();
+    }
+}
+
+void Variant::ReleaseHeld() noexcept {
+    if (FHeld == Held::String)
+        FString.~basic_string();
+    else
+        FArray.~VarArrayHandle();
+}
+
+// The value is copied (or taken) before this variant releases what it holds: a failed copy
+// leaves it as it was, and the value may belong to an object that only this variant keeps.
+Variant& Variant::AssignCopy(const Variant& other) {
     if (this == &other) return *this;
     CheckUnlocked(*this);
     Variant copy(other);
-    FType = copy.FType;
-    FValue = std::move(copy.FValue);
+    Release();
+    Take(copy);
     return *this;
 }
 
-Variant& Variant::operator=(Variant&& other) {
+Variant& Variant::AssignMoved(Variant& other) {
     if (this == &other) return *this;
     CheckUnlocked(*this);
-    FType = std::exchange(other.FType, varEmpty);
-    FValue = std::move(other.FValue);
-    other.FValue.emplace<std::int64_t>(0);
+    Variant taken(std::move(other));
+    Release();
+    Take(taken);
     return *this;
 }
 
 std::string Variant::AsString() const { return ToString(*this); }
 
-int Variant::AsInteger() const {
+int Variant::ConvertToInteger() const {
     return static_cast<int>(ToIntegral(*this, varInteger, std::numeric_limits<std::int32_t>::min(),
                                        std::numeric_limits<std::int32_t>::max()));
 }
@@ -592,7 +616,7 @@ std::int64_t Variant::AsInt64() const {
                       std::numeric_limits<std::int64_t>::max());
 }
 
-double Variant::AsDouble() const { return ToFloating(*this, varDouble); }
+double Variant::ConvertToDouble() const { return ToFloating(*this, varDouble); }
 
 bool Variant::AsBoolean() const { return ToBoolean(*this); }
 
@@ -600,8 +624,7 @@ Currency Variant::AsCurrency() const { return ToCurrency(*this); }
 
 TDateTime Variant::AsDateTime() const { return ToFloating(*this, varDate); }
 
-std::shared_ptr<IDispatch> Variant::AsDispatch() const {
-    if (FType == varDispatch) return VA::Dispatch(*this);
+std::shared_ptr<IDispatch> Variant::ConvertToDispatch() const {
     if (FType == varEmpty) return nullptr;
     CastError(*this, varDispatch);
 }

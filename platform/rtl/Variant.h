@@ -4,15 +4,16 @@
 // it, so copies are cheap for scalars and strings; an array is copied with its contents.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
-#include <variant>
 
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/DateTime.h"
@@ -81,19 +82,20 @@ private:
 
 class Variant {
 public:
-    Variant() noexcept = default;
-    Variant(int value) : FType(varInteger), FValue(std::int64_t{value}) {}
-    Variant(long value) : FType(varInt64), FValue(std::int64_t{value}) {}
-    Variant(long long value) : FType(varInt64), FValue(static_cast<std::int64_t>(value)) {}
-    Variant(double value) : FType(varDouble), FValue(value) {}
-    Variant(bool value) : FType(varBoolean), FValue(std::int64_t{value ? 1 : 0}) {}
+    Variant() noexcept {}
+    Variant(int value) noexcept : FType(varInteger), FBits(value) {}
+    Variant(long value) noexcept : FType(varInt64), FBits(value) {}
+    Variant(long long value) noexcept : FType(varInt64), FBits(static_cast<std::int64_t>(value)) {}
+    Variant(double value) noexcept : FType(varDouble), FBits(std::bit_cast<std::int64_t>(value)) {}
+    Variant(bool value) noexcept : FType(varBoolean), FBits(value ? 1 : 0) {}
     // A null pointer gives the empty string.
-    Variant(const char* value) : FType(varString), FValue(std::string(value != nullptr ? value : "")) {}
-    Variant(std::string value) : FType(varString), FValue(std::move(value)) {}
-    Variant(std::string_view value) : FType(varString), FValue(std::string(value)) {}
-    Variant(Currency value) : FType(varCurrency), FValue(value.Scaled()) {}
+    Variant(const char* value) : FType(varString), FHeld(Held::String), FString(value != nullptr ? value : "") {}
+    Variant(std::string value) noexcept : FType(varString), FHeld(Held::String), FString(std::move(value)) {}
+    Variant(std::string_view value) : FType(varString), FHeld(Held::String), FString(value) {}
+    Variant(Currency value) noexcept : FType(varCurrency), FBits(value.Scaled()) {}
     // A varDispatch variant; an empty pointer is the nil reference.
-    Variant(std::shared_ptr<IDispatch> value) : FType(varDispatch), FValue(std::move(value)) {}
+    Variant(std::shared_ptr<IDispatch> value) noexcept
+        : FType(varDispatch), FHeld(Held::Dispatch), FDispatch(std::move(value)) {}
 
     // A char is a letter in the platform, not a number; pointers other than text would silently
     // become Booleans. Both are refused at compile time.
@@ -103,16 +105,31 @@ public:
     requires(!std::is_same_v<std::remove_cv_t<T>, char>) Variant(T*)
     = delete;
 
-    Variant(const Variant& other) = default;
-    // The moved-from variant is left Empty.
-    Variant(Variant&& other) noexcept
-        : FType(std::exchange(other.FType, varEmpty)), FValue(std::move(other.FValue)) {
-        other.FValue.emplace<std::int64_t>(0);
+    // Numbers and object references are copied, moved and destroyed here, inline: every
+    // automation argument and result is one of them. Text and arrays go out of line.
+    Variant(const Variant& other) : FType(other.FType), FHeld(other.FHeld) {
+        if (FHeld == Held::Scalar)
+            FBits = other.FBits;
+        else if (FHeld == Held::Dispatch)
+            new (&FDispatch) std::shared_ptr<IDispatch>(other.FDispatch);
+        else
+            CopyHeld(other);
     }
+    // The moved-from variant is left Empty.
+    Variant(Variant&& other) noexcept { Take(other); }
     // Replacing a locked array raises EVariantArrayLockedError and leaves both sides unchanged.
-    Variant& operator=(const Variant& other);
-    Variant& operator=(Variant&& other);
-    ~Variant() = default;
+    Variant& operator=(const Variant& other) {
+        if (FHeld != Held::Scalar || other.FHeld != Held::Scalar) return AssignCopy(other);
+        FType = other.FType;
+        FBits = other.FBits;
+        return *this;
+    }
+    Variant& operator=(Variant&& other) {
+        if (FHeld != Held::Scalar || this == &other) return AssignMoved(other);
+        Take(other);
+        return *this;
+    }
+    ~Variant() { Release(); }
 
     TVarType VType() const { return FType; }
 
@@ -120,18 +137,19 @@ public:
     // that cannot be converted raise EVariantTypeCastError; values outside the target's range
     // raise EVariantOverflowError.
     std::string AsString() const;
-    int AsInteger() const;
+    int AsInteger() const { return FType == varInteger ? static_cast<int>(FBits) : ConvertToInteger(); }
     std::int64_t AsInt64() const;
-    double AsDouble() const;
+    double AsDouble() const { return FType == varDouble ? std::bit_cast<double>(FBits) : ConvertToDouble(); }
     bool AsBoolean() const;
     Currency AsCurrency() const;
     TDateTime AsDateTime() const;
     // The referenced object of a varDispatch variant; Empty gives nil, anything else raises.
-    std::shared_ptr<IDispatch> AsDispatch() const;
-    // The text of a varString variant as it is held, without a copy; null for any other type.
-    const std::string* HeldString() const noexcept {
-        return FType == varString ? std::get_if<std::string>(&FValue) : nullptr;
+    std::shared_ptr<IDispatch> AsDispatch() const {
+        if (FHeld == Held::Dispatch) return FDispatch;
+        return ConvertToDispatch();
     }
+    // The text of a varString variant as it is held, without a copy; null for any other type.
+    const std::string* HeldString() const noexcept { return FHeld == Held::String ? &FString : nullptr; }
 
 private:
     friend Variant VarFromSmallint(std::int16_t);
@@ -141,13 +159,63 @@ private:
     friend Variant Null();
     friend struct VariantAccess;
 
-    using Storage = std::variant<std::int64_t, double, std::string, std::shared_ptr<IDispatch>,
-                                 detail::VarArrayHandle>;
+    // What the storage holds; the type code decides it (varString text, varDispatch a
+    // reference, an array code an array, every other code a number in FBits).
+    enum class Held : std::uint8_t { Scalar, String, Dispatch, Array };
 
-    Variant(TVarType type, Storage value) : FType(type), FValue(std::move(value)) {}
+    Variant(TVarType type, std::int64_t bits) noexcept : FType(type), FBits(bits) {}
+    Variant(TVarType type, double value) noexcept : FType(type), FBits(std::bit_cast<std::int64_t>(value)) {}
+    Variant(TVarType type, std::string value) noexcept
+        : FType(type), FHeld(Held::String), FString(std::move(value)) {}
+    Variant(TVarType type, std::shared_ptr<IDispatch> value) noexcept
+        : FType(type), FHeld(Held::Dispatch), FDispatch(std::move(value)) {}
+    Variant(TVarType type, detail::VarArrayHandle value) noexcept
+        : FType(type), FHeld(Held::Array), FArray(std::move(value)) {}
+
+    // Takes what `other` holds into this variant, whose storage holds nothing that needs
+    // releasing, and leaves `other` Empty.
+    void Take(Variant& other) noexcept {
+        FType = other.FType;
+        FHeld = other.FHeld;
+        if (FHeld == Held::Scalar) {
+            FBits = other.FBits;
+        } else if (FHeld == Held::Dispatch) {
+            new (&FDispatch) std::shared_ptr<IDispatch>(std::move(other.FDispatch));
+            other.FDispatch.~shared_ptr();
+        } else {
+            TakeHeld(other);
+        }
+        other.FType = varEmpty;
+        other.FHeld = Held::Scalar;
+        other.FBits = 0;
+    }
+    // Ends what the storage holds; the variant must be given a value again before it is used.
+    void Release() noexcept {
+        if (FHeld == Held::Scalar) return;
+        if (FHeld == Held::Dispatch)
+            FDispatch.~shared_ptr();
+        else
+            ReleaseHeld();
+    }
+
+    // Text and arrays, and the assignments that may replace one (Variant.cpp).
+    void CopyHeld(const Variant& other);
+    void TakeHeld(Variant& other) noexcept;
+    void ReleaseHeld() noexcept;
+    Variant& AssignCopy(const Variant& other);
+    Variant& AssignMoved(Variant& other);
+    int ConvertToInteger() const;
+    double ConvertToDouble() const;
+    std::shared_ptr<IDispatch> ConvertToDispatch() const;
 
     TVarType FType = varEmpty;
-    Storage FValue{std::int64_t{0}};
+    Held FHeld = Held::Scalar;
+    union {
+        std::int64_t FBits = 0;  // an integral code's value, or the bits of a floating one
+        std::string FString;
+        std::shared_ptr<IDispatch> FDispatch;
+        detail::VarArrayHandle FArray;
+    };
 };
 
 // Values of the types that have no C++ type of their own.

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/ole/OleVariant.h"
 #include "tests/platform/ole/OleRaised.h"
@@ -67,6 +71,8 @@ TEST_F(AutomationObjectTest, MethodsTakePositionalNamedAndOptionalArguments) {
          2, false},
         {"string converted to integer", [](const OleVariant& d) { return d.Call("Add", {"A", "12"}); }, 12, true},
         {"called as a get", [](const OleVariant& d) { return d.Get("Add", {"A", 5}); }, 5, true},
+        {"positional after named takes the first parameter",
+         [](const OleVariant& d) { return d.Call("Add", {Named("Pages", 6), "A"}); }, 6, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Name);
@@ -113,6 +119,11 @@ TEST_F(AutomationObjectTest, EveryFaultRaisesThePlatformsErrorWithItsCode) {
         {"too many positional arguments", [&] { documents.Call("Add", {"A", 1, true, 4}); },
          SysError(DISP_E_BADPARAMCOUNT, "Invalid number of parameters.")},
         {"argument given twice", [&] { documents.Call("Add", {"A", Named("Title", "B")}); },
+         SysError(DISP_E_BADPARAMCOUNT, "Invalid number of parameters.")},
+        {"argument given twice, named first", [&] { documents.Call("Add", {Named("Title", "B"), "A"}); },
+         SysError(DISP_E_BADPARAMCOUNT, "Invalid number of parameters.")},
+        {"positional arguments running into a named one",
+         [&] { documents.Call("Add", {"A", Named("Visible", true), 2, 3}); },
          SysError(DISP_E_BADPARAMCOUNT, "Invalid number of parameters.")},
         {"missing positional argument", [&] { app.Get("Cell", {1}); },
          SysError(DISP_E_PARAMNOTOPTIONAL, "Parameter not optional.")},
@@ -194,6 +205,64 @@ TEST(DispatchTable, NamesThatHashAlikeStayApartAndAnyCaseFindsThem) {
             << unknown;
 }
 
+namespace {
+
+// More members than the first sizes of the index hold: names of every length from one to
+// forty bytes, and long names that differ in one byte only, at the start, inside a middle
+// word and at the end. Each member answers its place in ManyNames().
+std::vector<std::string> ManyNames() {
+    const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";
+    std::vector<std::string> names;
+    for (std::size_t length = 1; length <= letters.size(); ++length) names.push_back(letters.substr(0, length));
+    for (const std::size_t at : {0, 12, 25}) {
+        std::string twin = "Long_member_name_to_split";
+        twin += 'x';
+        twin[at] = '0';
+        names.push_back(twin);
+        twin[at] = '1';
+        names.push_back(twin);
+    }
+    return names;
+}
+
+class TMany : public AutomationObject {
+protected:
+    const DispatchTable& Members() const override {
+        static const DispatchTable table = [] {
+            DispatchTable::Builder<TMany> builder = DispatchTable::Of<TMany>("Test.Many");
+            const std::vector<std::string> names = ManyNames();
+            for (std::size_t i = 0; i < names.size(); ++i)
+                builder.Get(names[i], [i](TMany&) { return static_cast<int>(i); });
+            return DispatchTable(builder);
+        }();
+        return table;
+    }
+};
+
+std::string InCase(std::string name, bool upper) {
+    for (char& c : name) c = static_cast<char>(upper ? std::toupper(static_cast<unsigned char>(c))
+                                                     : std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+}  // namespace
+
+TEST(DispatchTable, FindsEachOfManyMembersInAnyCaseAndNothingElse) {
+    const OleVariant object{std::shared_ptr<IDispatch>(std::make_shared<TMany>())};
+    const std::vector<std::string> names = ManyNames();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        for (const std::string& spelled : {names[i], InCase(names[i], true), InCase(names[i], false)})
+            EXPECT_EQ(object.Get(spelled).AsInteger(), static_cast<int>(i));
+        std::string changed = names[i];
+        changed.back() = '#';
+        for (const std::string& unknown : {names[i] + "#", "_" + names[i], changed})
+            EXPECT_EQ(RaisedBy([&] { object.Get(unknown); }),
+                      OleError("Method '" + unknown + "' not supported by automation object"));
+    }
+    EXPECT_EQ(RaisedBy([&] { object.Get(""); }), OleError("Method '' not supported by automation object"));
+}
+
 TEST(DispatchTable, AMemberDeclaredTwiceIsRefusedWhenTheTableIsBuilt) {
     const OleVariant twice{std::shared_ptr<IDispatch>(std::make_shared<TTwice>())};
     EXPECT_EQ(RaisedBy([&] { twice.Get("Value"); }), OleError("Member 'value' of Test.Twice is declared twice"));
@@ -211,6 +280,44 @@ TEST(AutomationObjectLifetime, ModelsHoldNoCycles) {
     }
     EXPECT_TRUE(watched.expired());
     EXPECT_EQ(testserver::LiveApplications(), 0);
+}
+
+namespace {
+
+// Drops the caller's variant, which holds the last reference to it, and then reads its own
+// state.
+class TSelfDropping : public AutomationObject {
+public:
+    explicit TSelfDropping(OleVariant& holder) : FHolder(holder) {}
+
+protected:
+    const DispatchTable& Members() const override {
+        static const DispatchTable table = DispatchTable::Of<TSelfDropping>("Test.SelfDropping")
+            .Method("Drop", [](TSelfDropping& o) {
+                o.FHolder = OleVariant();
+                return o.FName;
+            });
+        return table;
+    }
+
+private:
+    OleVariant& FHolder;
+    std::string FName = std::string(40, 'n');
+};
+
+}  // namespace
+
+TEST(AutomationObjectLifetime, AnObjectLivesThroughACallThatDropsItsLastReference) {
+    OleVariant holder;
+    std::weak_ptr<TSelfDropping> watched;
+    {
+        const auto object = std::make_shared<TSelfDropping>(holder);
+        watched = object;
+        holder = OleVariant(std::shared_ptr<IDispatch>(object));
+    }
+    EXPECT_EQ(holder.Call("Drop").AsString(), std::string(40, 'n'));
+    EXPECT_TRUE(VarIsEmpty(holder));
+    EXPECT_TRUE(watched.expired());
 }
 
 TEST(AutomationObjectLifetime, AnObjectOutlivingItsParentAnswersNil) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -592,6 +593,91 @@ TEST(Variant, DispatchReferencesAreCountedAndShared) {
     EXPECT_EQ(object.use_count(), 1);
     EXPECT_EQ(Unassigned().AsDispatch(), nullptr);
     EXPECT_RAISES(Null().AsDispatch(), "EVariantTypeCastError", CouldNotConvert("Null", "Dispatch"));
+}
+
+// Every kind of value (numbers, text kept inside the string and on the heap, object
+// references, an array) copied and moved over every other kind, and onto itself: the target
+// holds the value, a moved-from variant is Empty, and no reference is left behind.
+TEST(Variant, CopiesAndMovesBetweenEveryKindKeepTheValue) {
+    const auto object = std::make_shared<TestDispatch>();
+    const std::vector<std::function<Variant()>> kinds = {
+        [] { return Variant(); },
+        [] { return Null(); },
+        [] { return Variant(42); },
+        [] { return Variant(2.5); },
+        [] { return VarFromDateTime(July4()); },
+        [] { return Variant(Currency::FromScaled(12345)); },
+        [] { return Variant(true); },
+        [] { return Variant("short"); },
+        [] { return Variant(std::string(100, 'x')); },
+        [&] { return Variant(std::shared_ptr<IDispatch>(object)); },
+        [] { return Variant(std::shared_ptr<IDispatch>()); },
+        [] {
+            Variant array = VarArrayCreate({0, 1}, varVariant);
+            VarArrayPut(array, std::string(50, 'e'), {0});
+            return array;
+        },
+    };
+    const auto describe = [&](const Variant& v) {
+        if (VarIsArray(v)) return "array of " + VarArrayGet(v, {0}).AsString();
+        if (VarType(v) == varDispatch) return std::string(v.AsDispatch() == object ? "the object" : "nil");
+        return std::to_string(VarType(v)) + " " + VarToStr(v);
+    };
+    for (std::size_t from = 0; from < kinds.size(); ++from) {
+        const std::string expected = describe(kinds[from]());
+        for (std::size_t to = 0; to < kinds.size(); ++to) {
+            SCOPED_TRACE(describe(kinds[to]()) + " given " + expected);
+            Variant copied = kinds[to]();
+            const Variant source = kinds[from]();
+            copied = source;
+            EXPECT_EQ(describe(copied), expected);
+            EXPECT_EQ(describe(source), expected);
+
+            Variant moved = kinds[to]();
+            Variant taken = kinds[from]();
+            moved = std::move(taken);
+            EXPECT_EQ(describe(moved), expected);
+            EXPECT_TRUE(VarIsEmpty(taken));  // NOLINT(bugprone-use-after-move): moved-from is Empty
+        }
+        Variant self = kinds[from]();
+        Variant& alias = self;
+        self = alias;
+        EXPECT_EQ(describe(self), expected);
+        self = std::move(alias);
+        EXPECT_EQ(describe(self), expected);
+        Variant constructed(std::move(self));
+        EXPECT_EQ(describe(constructed), expected);
+        EXPECT_TRUE(VarIsEmpty(self));  // NOLINT(bugprone-use-after-move): moved-from is Empty
+    }
+    EXPECT_EQ(object.use_count(), 1);
+}
+
+namespace {
+
+class THolder : public IDispatch {
+public:
+    Variant Value = std::string(64, 'v');
+};
+
+}  // namespace
+
+// The variant holds the last reference to an object and is given a value that the object
+// owns: the value is taken before the object goes.
+TEST(Variant, TakesAValueOwnedByTheObjectItReleases) {
+    for (const bool move : {false, true}) {
+        SCOPED_TRACE(move ? "moved" : "copied");
+        auto holder = std::make_shared<THolder>();
+        std::weak_ptr<THolder> watched = holder;
+        Variant last{std::shared_ptr<IDispatch>(holder)};
+        THolder& owner = *holder;
+        holder.reset();
+        if (move)
+            last = std::move(owner.Value);
+        else
+            last = owner.Value;
+        EXPECT_TRUE(watched.expired());
+        EXPECT_EQ(last.AsString(), std::string(64, 'v'));
+    }
 }
 
 TEST(Variant, ErrorsDescendFromEVariantError) {
