@@ -240,7 +240,7 @@ void TTabulonToCellFile::WriteRun(platform::TStream* Stream) {
 void TTabulonToCellFile::TakeDataCell(TTbnColumn* column, int accepted) {
     TTbnCustomDataEngine& engine = *FSourceEngine;
     FCellColor = column->Color();
-    FCellFont->Assign(column->Font());
+    FCellFont->Assign(*column->Font());
     FCellAlignment = column->Alignment();
     FCellField = nullptr;
     if (column->ColumnKind() == ckField && engine.IsDataRow(accepted - 1))
@@ -252,8 +252,17 @@ void TTabulonToCellFile::TakeDataCell(TTbnColumn* column, int accepted) {
         FCellText = column->FieldName();
         FCellType = column->DataType();
     } else {
-        FCellText = platform::VarToStr(engine.GetFieldValue(column));
-        FCellType = GetValueType(engine.DataTypeByColumn(column), platform::Variant(FCellText), BlankIfZero());
+        // The type goes by the cell text as a string value: the engine's own value when it is
+        // that already, which saves copying every text twice.
+        const platform::Variant value = engine.GetFieldValue(column);
+        const std::string* text = value.VType() == platform::varString ? value.HeldString() : nullptr;
+        if (text != nullptr) {
+            FCellText.assign(*text);
+            FCellType = GetValueType(engine.DataTypeByColumn(column), value, BlankIfZero());
+        } else {
+            FCellText = platform::VarToStr(value);
+            FCellType = GetValueType(engine.DataTypeByColumn(column), platform::Variant(FCellText), BlankIfZero());
+        }
     }
     AssignStyle(GetHeader()->Count() + FTitleRowCount + accepted, FCellColor);
     FinishCell(FCellField);

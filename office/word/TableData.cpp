@@ -12,6 +12,12 @@ TTableData::TTableData(int rows, int columns, int width)
 }
 
 void TTableData::InsertRow(int before) {
+    if (before == FRows) {
+        // The usual case, a row added at the end: its cells are made in place.
+        for (int column = 0; column < FColumns; ++column) FCells.emplace_back();
+        ++FRows;
+        return;
+    }
     FCells.insert(FCells.begin() + static_cast<std::ptrdiff_t>(Index(before, 0)), static_cast<std::size_t>(FColumns),
                   TParagraph{});
     ++FRows;

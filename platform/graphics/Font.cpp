@@ -112,16 +112,20 @@ void TFont::Assign(const TPersistent* source) {
         inherited::Assign(source);
         return;
     }
-    if (font == this) return;
-    const bool same = font->FName == FName && font->FHeight == FHeight && font->FColor == FColor &&
-                      font->FCharset == FCharset && font->FStyle == FStyle && font->FPitch == FPitch;
+    Assign(*font);
+}
+
+void TFont::Assign(const TFont& font) {
+    if (&font == this) return;
+    const bool same = font.FName == FName && font.FHeight == FHeight && font.FColor == FColor &&
+                      font.FCharset == FCharset && font.FStyle == FStyle && font.FPitch == FPitch;
     if (same) return;
-    FName = font->FName;
-    FHeight = font->FHeight;
-    FColor = font->FColor;
-    FCharset = font->FCharset;
-    FStyle = font->FStyle;
-    FPitch = font->FPitch;
+    FName = font.FName;
+    FHeight = font.FHeight;
+    FColor = font.FColor;
+    FCharset = font.FCharset;
+    FStyle = font.FStyle;
+    FPitch = font.FPitch;
     Changed();
 }
 

@@ -56,6 +56,8 @@ public:
     // From another TFont: every setting, with one OnChange when any differed. Anything else
     // raises as TPersistent does.
     void Assign(const TPersistent* source) override;
+    // The same from a font known to be one, without the class check (a writer does it per cell).
+    void Assign(const TFont& font);
 
 private:
     std::string FName = "MS Sans Serif";
