@@ -400,14 +400,15 @@ void TTabulonToWord::WriteData(platform::TField* Field, TCellType CellType, int 
     // A cell of the last row whose column is known to be left-aligned there is left-aligned:
     // its alignment is neither read nor, for a left-aligned value, written.
     const int code = AlignmentCode(Alignment);
+    const bool left = code == AlignmentCode(platform::taLeftJustify);
     const bool lastRow = row == FTableRowCount;
     const auto column = static_cast<std::size_t>(col - 1);
-    if (!(lastRow && FLastRowLeft[column] && code == AlignmentCode(platform::taLeftJustify))) {
+    const bool knownLeft = lastRow && FLastRowLeft[column];
+    if (!(knownLeft && left)) {
         const OleVariant paragraph = range.Get("ParagraphFormat");
-        if ((lastRow && FLastRowLeft[column]) || paragraph.Get("Alignment").AsInteger() != code)
-            paragraph.Put("Alignment", code);
+        if (knownLeft || paragraph.Get("Alignment").AsInteger() != code) paragraph.Put("Alignment", code);
     }
-    if (lastRow) FLastRowLeft[column] = code == AlignmentCode(platform::taLeftJustify);
+    if (lastRow) FLastRowLeft[column] = left;
     range.Call("InsertAfter", {Text});
 }
 

@@ -62,9 +62,15 @@ void WriteRunProperties(TXmlOut& out, const TRunProps& props, const TDocumentMod
     out.Raw("</").Raw(element).Raw(">");
 }
 
-void WriteT(TXmlOut& out, std::string_view text) {
+// A plain text (see IsPlainText) goes out as it stands, any other is escaped.
+void WriteT(TXmlOut& out, std::string_view text, bool plain = false) {
     const bool preserve = text.front() == ' ' || text.back() == ' ';
-    out.Raw(preserve ? "<w:t xml:space=\"preserve\">" : "<w:t>").Text(text).Raw("</w:t>");
+    out.Raw(preserve ? "<w:t xml:space=\"preserve\">" : "<w:t>");
+    if (plain)
+        out.Raw(text);
+    else
+        out.Text(text);
+    out.Raw("</w:t>");
 }
 
 // The run's content: text with tabs and breaks as their elements.
@@ -81,11 +87,16 @@ void WriteRunContent(TXmlOut& out, std::string_view text) {
     }
 }
 
-void WriteTextRun(TXmlOut& out, const TRunProps& props, std::string_view text, const TDocumentModel& model) {
+// A run of `text`; a plain one has nothing to split into elements.
+void WriteTextRun(TXmlOut& out, const TRunProps& props, std::string_view text, const TDocumentModel& model,
+                  bool plain = false) {
     if (text.empty()) return;
     out.Raw("<w:r>");
     WriteRunProperties(out, props, model, "w:rPr");
-    WriteRunContent(out, text);
+    if (plain)
+        WriteT(out, text, true);
+    else
+        WriteRunContent(out, text);
     out.Raw("</w:r>");
 }
 
@@ -97,14 +108,6 @@ bool IsPlainText(std::string_view text) {
     return plain;
 }
 
-// WriteTextRun for a plain text.
-void WritePlainRun(TXmlOut& out, const TRunProps& props, std::string_view text, const TDocumentModel& model) {
-    if (text.empty()) return;
-    out.Raw("<w:r>");
-    WriteRunProperties(out, props, model, "w:rPr");
-    const bool preserve = text.front() == ' ' || text.back() == ' ';
-    out.Raw(preserve ? "<w:t xml:space=\"preserve\">" : "<w:t>").Raw(text).Raw("</w:t></w:r>");
-}
 
 void WriteExtent(TXmlOut& out, const char* element, const TImage& image) {
     out.Raw("<").Raw(element).Attr("cx", image.Width * EmuPerPixel).Attr("cy", image.Height * EmuPerPixel).Raw("/>");
@@ -172,7 +175,7 @@ void WriteParagraph(TXmlOut& out, const TParagraph& paragraph, const TDocumentPa
         }
         std::string_view text = run.Text;
         if (IsPlainText(text)) {
-            WritePlainRun(out, run.Props, text, context.Model);
+            WriteTextRun(out, run.Props, text, context.Model, true);
             continue;
         }
         for (std::size_t mark = text.find(ParagraphMark); mark != std::string_view::npos;
