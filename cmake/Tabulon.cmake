@@ -37,6 +37,21 @@ function(tabulon_tests target)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
+# tabulon_window_tests(<target> DEPENDS <libs...>)
+# As tabulon_tests, for tests of windows under a window manager: each test starts an X server
+# and openbox of its own (tests/support/WindowSession.h) and shows its windows there, not
+# offscreen. Labelled "window".
+function(tabulon_window_tests target)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${target} ${sources})
+  target_compile_options(${target} PRIVATE ${TABULON_WARNINGS})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} tabulon_test_support GTest::gtest GTest::gmock)
+  target_compile_definitions(${target} PRIVATE TABULON_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS window TIMEOUT 300)
+endfunction()
+
 # tabulon_form_resources(<target> <form files...>)
 # Builds each form file into <target> as a generated source that registers the file's text,
 # under the class its root object names, with platform::RegisterFormResource at start-up; so

@@ -60,6 +60,27 @@ namespace {
 constexpr char NamedDelimiters[] = {'\t', ';', ',', ' '};
 constexpr int OtherDelimiterItem = 4;
 
+// True when `text` has letters and none of them is small.
+bool InCapitals(const std::string& text) {
+    bool letters = false;
+    for (const char c : text) {
+        if (c >= 'a' && c <= 'z') return false;
+        letters = letters || (c >= 'A' && c <= 'Z');
+    }
+    return letters;
+}
+
+// `name` with the extension `ext` of a format (written in capitals). File names are case
+// sensitive here, so the name keeps the case it was given: an extension that is the format's
+// in other capitals stays as it is (another case would name another file), and a new one is
+// written in capitals only when the one it replaces (or, without one, the name) is.
+std::string WithFormatExt(const std::string& name, const std::string& ext) {
+    const std::string current = ExtractFileExt(name);
+    if (SameText(current, ext)) return name;
+    const bool capitals = InCapitals(current.empty() ? ExtractFileName(name) : current);
+    return ChangeFileExt(name, capitals ? ext : LowerCase(ext));
+}
+
 }  // namespace
 
 TTableTypeExport TfrmExportDlg::SelectedFormat() const {
@@ -68,15 +89,7 @@ TTableTypeExport TfrmExportDlg::SelectedFormat() const {
     return static_cast<TTableTypeExport>(rgTableType->Buttons(index)->Tag());
 }
 
-std::string TfrmExportDlg::FileName() const {
-    return edFileName->Text() == FShownName ? FFileName : edFileName->Text();
-}
-
-void TfrmExportDlg::ShowFileName(const std::string& name) {
-    edFileName->SetText(name);
-    FFileName = name;
-    FShownName = edFileName->Text();
-}
+std::string TfrmExportDlg::FileName() const { return edFileName->Text(); }
 
 void TfrmExportDlg::rgTableTypeClick(TObject*) {
     const TTableTypeExport format = SelectedFormat();
@@ -91,6 +104,21 @@ void TfrmExportDlg::rgTableTypeClick(TObject*) {
 
 void TfrmExportDlg::rgSeparatorClick(TObject*) { UpdateSeparatorStates(); }
 
+void TfrmExportDlg::FitTableTypes() {
+    const int grow = rgTableType->ItemsMinHeight() - rgTableType->Height();
+    if (grow <= 0) return;
+    const int below = rgTableType->Top() + rgTableType->Height();
+    DisableAlign();
+    for (int i = 0; i < ControlCount(); ++i) {
+        TControl* control = Controls(i);
+        if (control != rgTableType && control->Align() == alNone && control->Top() >= below)
+            control->SetTop(control->Top() + grow);
+    }
+    rgTableType->SetHeight(rgTableType->Height() + grow);
+    SetClientHeight(ClientHeight() + grow);
+    EnableAlign();
+}
+
 void TfrmExportDlg::UpdateSeparatorStates() {
     cbFixed->SetEnabled(rgSeparator->Enabled() && SelectedFormat() == teText);
     edSymbol->SetEnabled(rgSeparator->Enabled() && rgSeparator->ItemIndex() == OtherDelimiterItem);
@@ -98,7 +126,7 @@ void TfrmExportDlg::UpdateSeparatorStates() {
 
 void TfrmExportDlg::SetDefaultExt() {
     if (edFileName->Text().empty()) return;
-    ShowFileName(ChangeFileExt(FileName(), TTabulonBaseComponent::GetDefExt(SelectedFormat())));
+    edFileName->SetText(WithFormatExt(FileName(), TTabulonBaseComponent::GetDefExt(SelectedFormat())));
 }
 
 void TfrmExportDlg::edFileNameChange(TObject*) { btnOk->SetEnabled(!edFileName->Text().empty()); }
@@ -112,7 +140,7 @@ void TfrmExportDlg::btnOpenDlgClick(TObject*) {
     std::string name = FileName();
     // The platform's windows have no handle of their own; the form's address names it.
     if (TbnOpenSaveFileDialog(reinterpret_cast<HWND>(this), defExt, filter, "", FSaveDialogTitle, name, false))
-        ShowFileName(ChangeFileExt(name, defExt));
+        edFileName->SetText(WithFormatExt(name, defExt));
 }
 
 void TfrmExportDlg::btnOkClick(TObject*) {
@@ -150,6 +178,7 @@ bool SetExportParam(TTabulonBaseComponent* AComponent, std::string& AFileName, s
         dialog->rgTableType->Buttons(index)->SetTag(ordinal);
     }
     if (dialog->rgTableType->Items()->Count() == 0) return false;
+    dialog->FitTableTypes();
 
     dialog->rgTableType->SetItemIndex(0);
     for (int i = 0; i < dialog->rgTableType->ButtonCount(); ++i)
@@ -169,7 +198,7 @@ bool SetExportParam(TTabulonBaseComponent* AComponent, std::string& AFileName, s
     dialog->btnOk->SetCaption(text(11));
     dialog->btnCancel->SetCaption(text(12));
 
-    if (!AFileName.empty()) dialog->ShowFileName(AFileName);
+    if (!AFileName.empty()) dialog->edFileName->SetText(AFileName);
     dialog->FTableName = ATableName;
     dialog->cbCharacterSet->SetItemIndex(static_cast<int>(ACharacterSet));
 

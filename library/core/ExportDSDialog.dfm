@@ -117,7 +117,6 @@ object frmExportDlg: TfrmExportDlg
     Top = 240
     Width = 274
     Height = 21
-    CharCase = ecUpperCase
     TabOrder = 7
     OnChange = edFileNameChange
   end

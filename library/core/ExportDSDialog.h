@@ -51,8 +51,7 @@ public:
 
     // The format the selected item stands for (the first item's while none is selected).
     TTableTypeExport SelectedFormat() const;
-    // The output file as it is to be used: the name the dialog put into the box, in its own
-    // case, while the box still shows it; otherwise the box's text.
+    // The output file as the box shows it, in the case it was typed or chosen in.
     std::string FileName() const;
 
     platform::TLabel* lblCharacterSet = nullptr;
@@ -76,16 +75,15 @@ private:
     friend bool SetExportParam(TTabulonBaseComponent*, std::string&, std::string&, TTableTypeExport&, TCharacterSet&,
                                char&, bool&, bool&, bool&, int&, TExportFormatTypes);
 
-    // Puts `name` into the file-name box and remembers it in its own case.
-    void ShowFileName(const std::string& name);
     void UpdateSeparatorStates();
+    // Lets the format group grow, and the dialog with it, when its rows are too low to show
+    // each item whole: the controls below the group move down by as much.
+    void FitTableTypes();
 
     std::string FOverwritePrompt;
     std::string FTableNameCaption;
     std::string FSaveDialogTitle;
     std::string FTableName;
-    std::string FFileName;   // the name the dialog last put into the box, in its own case
-    std::string FShownName;  // the box's text right after that
 };
 
 }  // namespace tabulon

@@ -313,14 +313,44 @@ void TWinControl::RestackControls() {
                 if (QWidget* widget = WidgetOf(control)) widget->raise();
 }
 
+// The widget library keeps one focus chain per window, so the chain is laid out from the
+// outermost control: controls made later inside an earlier one (a radio group's buttons) keep
+// their place. Widgets that never take the focus cannot be placed in the chain and need not be.
 void TWinControl::ApplyTabOrder() {
+    const TWinControl* root = this;
+    while (root->Parent() != nullptr) root = root->Parent();
+    std::vector<TWinControl*> chain;
+    root->AppendTabChain(chain);
     QWidget* previous = nullptr;
-    for (TWinControl* control : FTabList) {
+    for (TWinControl* control : chain) {
         QWidget* widget = WidgetOf(control);
-        if (widget == nullptr) continue;
+        if (widget == nullptr || widget->focusPolicy() == Qt::NoFocus) continue;
         if (previous != nullptr) QWidget::setTabOrder(previous, widget);
         previous = widget;
     }
+}
+
+void TWinControl::AppendTabChain(std::vector<TWinControl*>& chain) const {
+    for (TWinControl* control : FTabList) {
+        chain.push_back(control);
+        control->AppendTabChain(chain);
+    }
+}
+
+bool TWinControl::Focused() const {
+    const QWidget* widget = WidgetOf(this);
+    return widget != nullptr && widget->hasFocus();
+}
+
+bool TWinControl::CanFocus() const {
+    for (const TControl* control = this; control != nullptr; control = control->Parent())
+        if (!control->Visible() || !control->Enabled()) return false;
+    return GetParentForm(this) != nullptr && Showing();
+}
+
+void TWinControl::SetFocus() {
+    if (!CanFocus()) throw EInvalidOperation(formsconsts::SCannotFocus);
+    if (QWidget* widget = WidgetOf(this)) widget->setFocus(Qt::OtherFocusReason);
 }
 
 int TWinControl::TabOrder() const {

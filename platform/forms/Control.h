@@ -210,9 +210,19 @@ public:
     HWND Handle() const { return reinterpret_cast<HWND>(this); }
 
     // The position among the parent's windowed controls in the order the Tab key visits them;
-    // -1 without a parent. Setting it moves the control there (clamped to the list).
+    // -1 without a parent. Setting it moves the control there (clamped to the list). The Tab
+    // key goes through a window depth first: each control, then the controls inside it.
     int TabOrder() const;
     void SetTabOrder(int value);
+
+    // True while the control has the keyboard focus.
+    bool Focused() const;
+    // True when the control and every parent up to its form are visible and enabled.
+    bool CanFocus() const;
+    // Gives the control the keyboard focus (in a window that is not active, the focus it gets
+    // when the window is activated). Raises EInvalidOperation "Cannot focus a disabled or
+    // invisible window" when it cannot take it.
+    void SetFocus();
 
     // Lays out the aligned child controls now: alTop, alBottom, alLeft, alRight, then alClient
     // take their sides of the client area in turn; among controls of one alignment the one
@@ -239,7 +249,14 @@ private:
     void InsertControl(TControl* control);
     void RemoveControl(TControl* control);
     void RestackControls();
+    // Lays out the focus chain of the whole window that holds the control.
     void ApplyTabOrder();
+
+protected:
+    // The windowed controls inside this one in the order the Tab key visits them, depth first.
+    void AppendTabChain(std::vector<TWinControl*>& chain) const;
+
+private:
 
     std::vector<TControl*> FControls;
     std::vector<TWinControl*> FTabList;

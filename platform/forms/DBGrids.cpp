@@ -626,6 +626,14 @@ public:
         verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         verticalHeader()->setMinimumSectionSize(1);
         verticalHeader()->setHighlightSections(false);
+        // A width the person drags is the column's from then on, so that a refresh of the rows
+        // (the end of an export) keeps it.
+        QObject::connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+            TCustomDBGrid* grid = Owner();
+            if (FFollowing || grid == nullptr || section >= static_cast<int>(FModel.Columns().size())) return;
+            const int lines = grid->Options().Contains(dgColLines) ? 1 : 0;
+            grid->ColumnDragged(FModel.Columns()[static_cast<std::size_t>(section)], size - lines);
+        });
         QObject::connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
             TCustomDBGrid* grid = Owner();
             if (grid == nullptr || section >= static_cast<int>(FModel.Columns().size())) return;
@@ -687,6 +695,13 @@ public:
     }
 
 protected:
+    // Called with the viewport's new size, after a scroll bar came or went too: the current
+    // row stays in sight, not under the horizontal scroll bar.
+    void resizeEvent(QResizeEvent* event) override {
+        QTableView::resizeEvent(event);
+        if (currentIndex().isValid()) scrollTo(currentIndex());
+    }
+
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
         QTableView::currentChanged(current, previous);
         TCustomDBGrid* grid = Owner();
@@ -939,6 +954,13 @@ void TCustomDBGrid::RefreshRows() {
     if (dataSet->ControlsDisabled()) return;
     FCurrentRecNo = dataSet->IsEmpty() ? 0 : dataSet->RecNo();
     if (view != nullptr) view->Refresh(dataSet->IsEmpty() ? 0 : dataSet->RecordCount());
+}
+
+void TCustomDBGrid::ColumnDragged(TColumn* column, int width) {
+    // Kept like a width set, without making the default columns the grid's own: they still
+    // follow the dataset's fields.
+    column->FWidth = std::max(width, 0);
+    column->FWidthSet = true;
 }
 
 void TCustomDBGrid::ClickRow(int recNo, bool toggle) {

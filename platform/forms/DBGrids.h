@@ -316,6 +316,8 @@ private:
     // controls are disabled.
     void RefreshRows();
     void ColumnsChanged();
+    // The person dragged `column` to `width` pixels.
+    void ColumnDragged(TColumn* column, int width);
     // Selects record `recNo` as a click would: makes it current, and with dgMultiSelect
     // toggles (with `toggle`) or sets the selection.
     void ClickRow(int recNo, bool toggle);

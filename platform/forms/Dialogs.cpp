@@ -100,8 +100,10 @@ TModalResult RunMessageBox(const TDialogRequest& request) {
         if (result != mrNone) return result;
     }
     EnsureApplication();
+    // Owned by the window in front: a box raised during a run comes up above its progress window.
     QMessageBox box(IconOf(request.DlgType), ToQString(request.Caption), ToQString(request.Text),
-                    QMessageBox::NoButton, QApplication::activeWindow());
+                    QMessageBox::NoButton, DialogParent());
+    KeepAboveParent(box);
     std::map<QAbstractButton*, TModalResult> results;
     std::map<TMsgDlgBtn, QPushButton*> buttons;
     for (TMsgDlgBtn button : AllButtons) {

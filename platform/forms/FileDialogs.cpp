@@ -155,7 +155,8 @@ bool TOpenDialog::AcceptNames(std::vector<std::string>& names) {
 
 bool TOpenDialog::ShowDialog(std::vector<std::string>& names) {
     forms_qt::EnsureApplication();
-    QFileDialog dialog(QApplication::activeWindow());
+    QFileDialog dialog(forms_qt::DialogParent());
+    forms_qt::KeepAboveParent(dialog);
     dialog.setWindowTitle(forms_qt::ToQString(
         !FTitle.empty() ? FTitle : (IsSaveDialog() ? formsconsts::SSaveDialogTitle : formsconsts::SOpenDialogTitle)));
     if (IsSaveDialog()) {

@@ -305,6 +305,26 @@ void TCustomForm::UpdateWidgetVisible() {
     if (IsLoading() || widget->isVisible()) return;
     PlaceWindow();
     widget->show();
+    if (widget->focusWidget() == nullptr) SelectFirst();
+}
+
+void TCustomForm::SelectFirst() {
+    std::vector<TWinControl*> chain;
+    AppendTabChain(chain);
+    QWidget* window = WidgetOf(this);
+    for (TWinControl* control : chain) {
+        QWidget* widget = WidgetOf(control);
+        if (widget == nullptr || (widget->focusPolicy() & Qt::TabFocus) != Qt::TabFocus) continue;
+        if (!widget->isEnabled() || !widget->isVisibleTo(window)) continue;
+        widget->setFocus(Qt::TabFocusReason);
+        return;
+    }
+}
+
+TWinControl* TCustomForm::ActiveControl() const {
+    const QWidget* widget = WidgetOf(this);
+    const QWidget* focused = widget != nullptr ? widget->focusWidget() : nullptr;
+    return focused != nullptr ? dynamic_cast<TWinControl*>(forms_qt::ControlOf(focused)) : nullptr;
 }
 
 void TCustomForm::PlaceWindow() {

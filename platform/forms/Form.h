@@ -135,6 +135,10 @@ public:
     void Release();
     // True while ShowModal runs.
     bool IsModal() const { return FModal; }
+    // The control of the form that has the focus, or gets it when the window is activated;
+    // null when none has. A form shown without one gives it to the first control of its tab
+    // order that can take it.
+    TWinControl* ActiveControl() const;
 
     const TNotifyEvent& OnCreate() const { return FOnCreate; }
     void SetOnCreate(TNotifyEvent handler) { FOnCreate = std::move(handler); }
@@ -158,6 +162,8 @@ private:
     friend struct TFormWidgetAccess;
 
     void UpdateWindowFlags();
+    // Focuses the first control of the tab order that takes the focus by Tab.
+    void SelectFirst();
     void UpdateWindowIcon();
     void PlaceWindow();
     void CloseModal();

@@ -6,6 +6,7 @@ namespace platform::formsconsts {
 
 inline constexpr const char* SControlParentSetToSelf = "A control cannot have itself as its parent";
 inline constexpr const char* SCannotShowModal = "Cannot make a visible window modal";
+inline constexpr const char* SCannotFocus = "Cannot focus a disabled or invisible window";
 
 // The captions of the message boxes by type.
 inline constexpr const char* SMsgDlgWarning = "Warning";

@@ -39,6 +39,26 @@ void EnsureApplication() {
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
+QWidget* DialogParent() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    QWidget* active = QApplication::activeWindow();
+    QWidget* onTop = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible()) continue;
+        if (window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip) continue;
+        if (!window->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) continue;
+        // The active one first, when several stay on top.
+        if (onTop == nullptr || window == active) onTop = window;
+    }
+    return onTop != nullptr ? onTop : active;
+}
+
+void KeepAboveParent(QWidget& dialog) {
+    const QWidget* parent = dialog.parentWidget();
+    if (parent != nullptr && parent->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
 void ExecLoop(QEventLoop& loop) {
     if (Application->Terminated()) return;
     runningLoops.push_back(&loop);

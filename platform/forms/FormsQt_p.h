@@ -27,6 +27,14 @@ namespace platform::forms_qt {
 // modal result of the button.
 TModalResult RunMessageBox(const TDialogRequest& request);
 
+// The window that a box or dialog opened now belongs to, so that it comes up above every
+// window of ours that the person sees: the modal window in front, else a shown window that
+// stays on top (the progress window of a run), else the active window; null when none is shown.
+QWidget* DialogParent();
+// Gives `dialog`, made with DialogParent() as its parent, the stays-on-top flag when its parent
+// has it, so that it is not shown in a lower layer than the window it belongs to.
+void KeepAboveParent(QWidget& dialog);
+
 // Makes sure the QApplication exists: made once, on the platform the environment names, and
 // kept until the process ends (it cannot be destroyed after main returns).
 void EnsureApplication();

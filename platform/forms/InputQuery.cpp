@@ -28,7 +28,8 @@ bool InputQuery(const std::string& ACaption, const std::string& APrompt, std::st
         }
     }
     forms_qt::EnsureApplication();
-    QInputDialog dialog(QApplication::activeWindow());
+    QInputDialog dialog(forms_qt::DialogParent());
+    forms_qt::KeepAboveParent(dialog);
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(forms_qt::ToQString(ACaption));
     dialog.setLabelText(forms_qt::ToQString(APrompt));

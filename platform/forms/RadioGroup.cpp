@@ -5,6 +5,7 @@
 #include "platform/forms/RadioGroup.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QRadioButton>
 
@@ -35,7 +36,7 @@ PLATFORM_IMPLEMENT_PUBLISHED(TRadioGroup, TCustomControl, p) {
     p.Event("OnClick", &TRadioGroup::OnClick, &TRadioGroup::SetOnClick);
 }
 
-namespace {
+namespace radiogroup_detail {
 
 class TGroupButtonWidget final : public forms_qt::TWidget<TGroupButton, QRadioButton> {
 public:
@@ -49,7 +50,27 @@ public:
             forms_qt::Guarded(owner, [owner] { owner->Click(); });
         });
     }
+
+protected:
+    // The arrow keys check the group's previous (Up, Left) or next (Down, Right) item, round
+    // the group, and take the focus there, as the group's one stop of the Tab key.
+    void keyPressEvent(QKeyEvent* event) override {
+        TGroupButton* owner = Owner();
+        const int key = event->key();
+        const bool arrow = key == Qt::Key_Up || key == Qt::Key_Left || key == Qt::Key_Down || key == Qt::Key_Right;
+        if (owner == nullptr || !arrow || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+            QRadioButton::keyPressEvent(event);
+            return;
+        }
+        event->accept();
+        const int step = key == Qt::Key_Up || key == Qt::Key_Left ? -1 : 1;
+        forms_qt::Guarded(owner, [owner, step] { owner->MoveToSibling(step); });
+    }
 };
+
+}  // namespace radiogroup_detail
+
+namespace {
 
 // The frame is etched (a shadow line with a highlight line inside it), its top running through
 // the middle of the caption's line; the caption, 8 pixels in, is drawn on the group's colour.
@@ -85,7 +106,7 @@ protected:
 // ---- TGroupButton ----
 
 TGroupButton::TGroupButton(TRadioGroup* group) : TWinControl(group), FGroup(group) {
-    auto* widget = new TGroupButtonWidget(this);
+    auto* widget = new radiogroup_detail::TGroupButtonWidget(this);
     forms_qt::TControlAccess::Attach(*this, widget, widget);
     SetOnClick([this](TObject*) {
         if (FGroup != nullptr) FGroup->ButtonChecked(this);
@@ -95,6 +116,20 @@ TGroupButton::TGroupButton(TRadioGroup* group) : TWinControl(group), FGroup(grou
 void TGroupButton::ShowChecked(bool value) {
     FChecked = value;
     if (auto* widget = static_cast<QRadioButton*>(forms_qt::WidgetOf(this))) widget->setChecked(value);
+}
+
+void TGroupButton::SetTabStop(bool value) {
+    // Still focused by a click, but passed over by the Tab key.
+    if (QWidget* widget = forms_qt::WidgetOf(this)) widget->setFocusPolicy(value ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void TGroupButton::MoveToSibling(int step) {
+    if (FGroup == nullptr) return;
+    TGroupButton* next = FGroup->SiblingOf(this, step);
+    if (next == nullptr || next == this) return;
+    // Focused first, so that a handler of the click sees the item it chose focused.
+    if (QWidget* widget = forms_qt::WidgetOf(next)) widget->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    next->Click();
 }
 
 void TGroupButton::CaptionChanged() {
@@ -137,9 +172,28 @@ void TRadioGroup::SetItemIndex(int value) {
     TCustomControl::Click();
 }
 
+// The checked item is the group's stop of the Tab key; without one the first item is.
 void TRadioGroup::CheckItem(int index) {
     FItemIndex = index;
-    for (int i = 0; i < ButtonCount(); ++i) FButtons[static_cast<std::size_t>(i)]->ShowChecked(i == index);
+    const int stop = std::max(index, 0);
+    for (int i = 0; i < ButtonCount(); ++i) {
+        TGroupButton* button = FButtons[static_cast<std::size_t>(i)];
+        button->ShowChecked(i == index);
+        button->SetTabStop(i == stop);
+    }
+}
+
+TGroupButton* TRadioGroup::SiblingOf(const TGroupButton* button, int step) const {
+    const auto it = std::find(FButtons.begin(), FButtons.end(), button);
+    if (it == FButtons.end()) return nullptr;
+    const int count = ButtonCount();
+    const int at = static_cast<int>(it - FButtons.begin());
+    // Round the group, past the items that are disabled.
+    for (int i = 1; i < count; ++i) {
+        TGroupButton* candidate = FButtons[static_cast<std::size_t>(((at + step * i) % count + count) % count)];
+        if (candidate->Enabled() && candidate->Visible()) return candidate;
+    }
+    return nullptr;
 }
 
 void TRadioGroup::ButtonChecked(TGroupButton* button) {
@@ -182,6 +236,17 @@ void TRadioGroup::UpdateButtons() {
     }
     FUpdating = false;
     ArrangeButtons();
+}
+
+int TRadioGroup::ItemsMinHeight() const {
+    const int lineHeight = QFontMetrics(graphics_qt::ToQFont(*Font())).height();
+    if (FItems->Count() == 0) return lineHeight + 5;
+    const int perColumn = (FItems->Count() + FColumns - 1) / FColumns;
+    // A button's own height: its circle or its line of text, with the frame its focus draws.
+    int buttonHeight = lineHeight;
+    if (!FButtons.empty())
+        if (const QWidget* widget = forms_qt::WidgetOf(FButtons.front())) buttonHeight = widget->sizeHint().height();
+    return lineHeight + 5 + perColumn * buttonHeight;
 }
 
 // The frame's caption takes a line of the font at the top and a margin of 5 pixels is kept

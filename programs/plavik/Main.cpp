@@ -28,16 +28,23 @@ namespace {
 constexpr const char* SuiteAddress = "https://tabulon.example";
 
 // Keeps a button from acting while it lives: the export pumps the event queue, so a press
-// would otherwise start a run inside the run. The button acts again however the run ends.
+// would otherwise start a run inside the run. The button acts again however the run ends, and
+// the control that had the focus before (a disabled one loses it) has it again.
 class TDisabledWhile {
 public:
-    explicit TDisabledWhile(TControl* control) : FControl(control) { FControl->SetEnabled(false); }
-    ~TDisabledWhile() { FControl->SetEnabled(true); }
+    TDisabledWhile(TCustomForm* form, TControl* control) : FControl(control), FFocused(form->ActiveControl()) {
+        FControl->SetEnabled(false);
+    }
+    ~TDisabledWhile() {
+        FControl->SetEnabled(true);
+        if (FFocused != nullptr && FFocused->CanFocus()) FFocused->SetFocus();
+    }
     TDisabledWhile(const TDisabledWhile&) = delete;
     TDisabledWhile& operator=(const TDisabledWhile&) = delete;
 
 private:
     TControl* FControl;
+    TWinControl* FFocused;
 };
 
 }  // namespace
@@ -89,7 +96,7 @@ void TfrmMain::btnExportClick(TObject*) {
     header->Add(std::string("Tabulon suite: ") + SuiteAddress);
     header->Add("Picture exporting");
     header->Add("");
-    TDisabledWhile running(btnExport);
+    TDisabledWhile running(this, btnExport);
     TabulonToWord1->Execute();
 }
 

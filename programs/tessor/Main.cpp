@@ -59,10 +59,12 @@ void TfrmMain::FormCreate(TObject*) { SaveDialog->SetInitialDir(ExtractFilePath(
 namespace {
 
 // Keeps the Export button and the grid disabled, and the window's run flag raised, for one
-// export; everything is given back when it goes, also when the run ends with an error.
+// export; everything is given back when it goes, also when the run ends with an error, and
+// the control that had the focus before (a disabled one loses it) has it again.
 class TExportScope {
 public:
-    TExportScope(bool& flag, TControl* button, TControl* grid) : FFlag(flag), FButton(button), FGrid(grid) {
+    TExportScope(bool& flag, TCustomForm* form, TControl* button, TControl* grid)
+        : FFlag(flag), FButton(button), FGrid(grid), FFocused(form->ActiveControl()) {
         FFlag = true;
         FButton->SetEnabled(false);
         FGrid->SetEnabled(false);
@@ -71,6 +73,7 @@ public:
         FGrid->SetEnabled(true);
         FButton->SetEnabled(true);
         FFlag = false;
+        if (FFocused != nullptr && FFocused->CanFocus()) FFocused->SetFocus();
     }
     TExportScope(const TExportScope&) = delete;
     TExportScope& operator=(const TExportScope&) = delete;
@@ -79,6 +82,7 @@ private:
     bool& FFlag;
     TControl* FButton;
     TControl* FGrid;
+    TWinControl* FFocused;
 };
 
 }  // namespace
@@ -88,7 +92,7 @@ void TfrmMain::btnExportClick(TObject*) {
     // run inside the first.
     if (FExporting) return;
     if (!SaveDialog->Execute()) return;
-    TExportScope scope(FExporting, btnExport, dbgAnimals);
+    TExportScope scope(FExporting, this, btnExport, dbgAnimals);
     TabulonToWord1->SetFileName(SaveDialog->FileName());
     TabulonToWord1->Execute();
 }

@@ -29,16 +29,19 @@ namespace {
 
 // Keeps the buttons from acting while it lives: the export pumps the event queue, so a press
 // of Export would start a run inside the run, and one of Generate would free the pictures
-// being exported. The buttons act again however the run ends.
+// being exported. The buttons act again however the run ends, and the control that had the
+// focus before (a disabled one loses it) has it again.
 class TDisabledWhile {
 public:
-    TDisabledWhile(TControl* first, TControl* second) : FFirst(first), FSecond(second) {
+    TDisabledWhile(TCustomForm* form, TControl* first, TControl* second)
+        : FFirst(first), FSecond(second), FFocused(form->ActiveControl()) {
         FFirst->SetEnabled(false);
         FSecond->SetEnabled(false);
     }
     ~TDisabledWhile() {
         FFirst->SetEnabled(true);
         FSecond->SetEnabled(true);
+        if (FFocused != nullptr && FFocused->CanFocus()) FFocused->SetFocus();
     }
     TDisabledWhile(const TDisabledWhile&) = delete;
     TDisabledWhile& operator=(const TDisabledWhile&) = delete;
@@ -46,6 +49,7 @@ public:
 private:
     TControl* FFirst;
     TControl* FSecond;
+    TWinControl* FFocused;
 };
 
 }  // namespace
@@ -117,7 +121,7 @@ void TfrmMain::btnGenerateClick(TObject*) {
 
 void TfrmMain::btnExportClick(TObject*) {
     TabulonToWord1->SetFileName(ExtractFilePath(Application->ExeName()) + "tabulon.doc");
-    TDisabledWhile running(btnExport, btnGenerate);
+    TDisabledWhile running(this, btnExport, btnGenerate);
     TabulonToWord1->Execute();
 }
 
