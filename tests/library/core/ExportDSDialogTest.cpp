@@ -61,8 +61,6 @@ void PrintTo(const TParams& p, std::ostream* os) {
         << p.Fixed << p.BlankIfZero << ", " << p.SelectedRecord << "}";
 }
 
-std::string Upper(const std::string& text) { return QString::fromStdString(text).toUpper().toStdString(); }
-
 // The answers for the boxes the dialog opens while it is shown, in order, and what each showed.
 struct TBoxes {
     struct TAnswer {
@@ -205,7 +203,8 @@ TEST(SetupDialogForm, IsBuiltFromItsFileAsLaidOut) {
     EXPECT_EQ(d->bvlBtn->Shape(), bsTopLine);
     EXPECT_EQ(d->bvlBtn->Align(), alBottom);
     EXPECT_FALSE(d->rgSeparator->Enabled());
-    EXPECT_EQ(d->edFileName->CharCase(), ecUpperCase);
+    // File names are case sensitive here: the box keeps the case they are typed in.
+    EXPECT_EQ(d->edFileName->CharCase(), ecNormal);
     EXPECT_EQ(d->cbCharacterSet->Style(), csDropDownList);
     EXPECT_EQ(d->cbCharacterSet->Items()->CommaText(), "\"ANSI (Windows)\",\"ASCII (MS_DOS)\"");
     EXPECT_TRUE(d->btnOk->Default());
@@ -245,7 +244,7 @@ TEST_F(SetupDialog, ShowsTheParametersAndTheComponentsTextsAndChangesNothingOnCa
                   "<60>Tab,<61>Semicolon,<62>Comma,<63>Space,\"<64>Other symbol:\"");
         EXPECT_EQ(d.btnOk->Caption(), "<11>&OK");
         EXPECT_EQ(d.btnCancel->Caption(), "<12>&Cancel");
-        EXPECT_EQ(d.edFileName->Text(), Upper(InDir("{d}/Sales.XLS")));
+        EXPECT_EQ(d.edFileName->Text(), InDir("{d}/Sales.xls"));
         EXPECT_TRUE(d.btnOk->Enabled());
         EXPECT_EQ(d.cbCharacterSet->ItemIndex(), 1);
         EXPECT_EQ(d.rgSeparator->ItemIndex(), 2);
@@ -325,17 +324,42 @@ TEST_F(SetupDialog, EdgeCasesThroughTheResponder) {
              return PressOk(d);
          },
          true,
-         {"{d}/out.TXT", "", teText}},
-        {"a .txt name for a Word file: shown in upper case with .DOC",
+         {"{d}/out.txt", "", teText}},
+        {"a .txt name for a Word file: the name's case kept, .doc in the case of .txt",
          AllFormats,
          {},
          {"{d}/Report.txt", "", teWord},
          [](TfrmExportDlg& d, TBoxes&) {
-             EXPECT_EQ(d.edFileName->Text().substr(d.edFileName->Text().size() - 11), "/REPORT.DOC");
+             EXPECT_EQ(d.edFileName->Text().substr(d.edFileName->Text().size() - 11), "/Report.doc");
              return PressOk(d);
          },
          true,
-         {"{d}/Report.DOC", "", teWord}},
+         {"{d}/Report.doc", "", teWord}},
+        {"a name in capitals gets the extension in capitals; one without an extension as the name",
+         AllFormats,
+         {},
+         {"{d}/REPORT.TXT", "", teWord},
+         [](TfrmExportDlg& d, TBoxes&) {
+             const std::string shown = d.edFileName->Text();
+             EXPECT_EQ(shown.substr(shown.size() - 11), "/REPORT.DOC");
+             // Without an extension, a name not in capitals gets a small one.
+             d.edFileName->SetText(shown.substr(0, shown.size() - 4) + "/Mixed");
+             SelectFormat(d, teXML);
+             return PressOk(d);
+         },
+         true,
+         {"{d}/REPORT/Mixed.xml", "", teXML}},
+        {"an existing name whose extension is the format's in other capitals: kept, and asked about",
+         AllFormats,
+         {"{d}/Exists.htm"},
+         {"{d}/Exists.htm", "", teHTML},
+         [](TfrmExportDlg& d, TBoxes& boxes) {
+             boxes.Answer(mrYes);
+             return PressOk(d);
+         },
+         true,
+         {"{d}/Exists.htm", "", teHTML},
+         {"warning yes/no: File {d}/Exists.htm already exists. Do you want to replace it?"}},
         {"no name: OK stays off, also for the clipboard, until a name is typed under another format",
          AllFormats,
          {},
@@ -350,11 +374,11 @@ TEST_F(SetupDialog, EdgeCasesThroughTheResponder) {
              d.edFileName->SetText("typed.csv");
              EXPECT_TRUE(d.btnOk->Enabled());
              SelectFormat(d, teClipboard);
-             EXPECT_EQ(d.edFileName->Text(), "TYPED");
+             EXPECT_EQ(d.edFileName->Text(), "typed");
              return PressOk(d);
          },
          true,
-         {"TYPED", "", teClipboard}},
+         {"typed", "", teClipboard}},
         {"a delimiter of code 124: the other-symbol item with it in the box",
          AllFormats,
          {},
@@ -366,7 +390,7 @@ TEST_F(SetupDialog, EdgeCasesThroughTheResponder) {
              return PressOk(d);
          },
          true,
-         {"{d}/a.TXT", "", teText, csANSI_WINDOWS, '|'}},
+         {"{d}/a.txt", "", teText, csANSI_WINDOWS, '|'}},
         {"the zero character: the other-symbol item with an empty box, and back",
          AllFormats,
          {},
@@ -377,7 +401,7 @@ TEST_F(SetupDialog, EdgeCasesThroughTheResponder) {
              return PressOk(d);
          },
          true,
-         {"{d}/a.TXT", "", teText, csANSI_WINDOWS, '\0'}},
+         {"{d}/a.txt", "", teText, csANSI_WINDOWS, '\0'}},
         {"a tab changed to a symbol of the person's",
          AllFormats,
          {},
@@ -391,7 +415,7 @@ TEST_F(SetupDialog, EdgeCasesThroughTheResponder) {
              return PressOk(d);
          },
          true,
-         {"{d}/a.TXT", "", teText, csANSI_WINDOWS, '#'}},
+         {"{d}/a.txt", "", teText, csANSI_WINDOWS, '#'}},
         {"Paradox: titles and character set disabled, still written back",
          AllFormats,
          {},
@@ -402,7 +426,7 @@ TEST_F(SetupDialog, EdgeCasesThroughTheResponder) {
              return PressOk(d);
          },
          true,
-         {"{d}/t.DB", "", teParadox, csASCII_MSDOS, ';', true, true, true, 1}},
+         {"{d}/t.db", "", teParadox, csASCII_MSDOS, ';', true, true, true, 1}},
         {"dBase: the same",
          AllFormats,
          {},
@@ -413,7 +437,7 @@ TEST_F(SetupDialog, EdgeCasesThroughTheResponder) {
              return PressOk(d);
          },
          true,
-         {"{d}/t.DBF", "", teDBase, csASCII_MSDOS, ',', true, false, false, 0}},
+         {"{d}/t.dbf", "", teDBase, csASCII_MSDOS, ',', true, false, false, 0}},
         {"the clipboard drops the extension; no question while only the named file exists",
          AllFormats,
          {"{d}/data.txt"},
@@ -445,7 +469,7 @@ TEST_F(SetupDialog, EdgeCasesThroughTheResponder) {
              return PressOk(d);
          },
          true,
-         {"{d}/base.MDB", "Animals", teAccess},
+         {"{d}/base.mdb", "Animals", teAccess},
          {"input: Data Export Setup | Table name: | Old", "input: Data Export Setup | Table name: | Old"}},
         {"the browse dialog confirmed: its name with the format's extension",
          AllFormats,
@@ -457,8 +481,8 @@ TEST_F(SetupDialog, EdgeCasesThroughTheResponder) {
              return PressOk(d);
          },
          true,
-         {"{d}/picked.DOC", "", teWord},
-         {"save: Export to | Word file (*.doc)|* | DOC | {d}/a.DOC"}},
+         {"{d}/picked.doc", "", teWord},
+         {"save: Export to | Word file (*.doc)|* | DOC | {d}/a.doc"}},
         {"the browse dialog cancelled: the box unchanged",
          AllFormats,
          {},
@@ -469,8 +493,8 @@ TEST_F(SetupDialog, EdgeCasesThroughTheResponder) {
              return PressOk(d);
          },
          true,
-         {"{d}/a.DOC", "", teWord},
-         {"save: Export to | Word file (*.doc)|* | DOC | {d}/a.DOC"}},
+         {"{d}/a.doc", "", teWord},
+         {"save: Export to | Word file (*.doc)|* | DOC | {d}/a.doc"}},
         {"Cancel: False and nothing written",
          AllFormats,
          {},
@@ -578,7 +602,7 @@ TEST_F(SetupDialog, ShownForRealEscCancelsAndAClickOnOkConfirms) {
                                            p.Delimiter, p.AddTitle, p.Fixed, p.BlankIfZero, p.SelectedRecord, AllFormats);
         SetDialogResponder(previous);
         EXPECT_EQ(result, c.Result);
-        EXPECT_EQ(p.FileName, InDir(c.Result ? "{d}/shown.HTM" : "{d}/shown.txt"));
+        EXPECT_EQ(p.FileName, InDir(c.Result ? "{d}/shown.htm" : "{d}/shown.txt"));
     }
     EXPECT_EQ(TfrmExportDlgCount(), 0);
 }
