@@ -143,7 +143,7 @@ TEST_F(SetupDialogShown, IsUsedWithTheKeyboardAloneAndKeepsTheTypedNamesCase) {
             },
             &window);
         Session().Keys({"Return"});
-        WaitFor([&] { return !window.isVisible(); });
+        WaitFor([&] { return d.ModalResult() != mrNone; });
         EXPECT_EQ(question, "File " + existing + " already exists. Do you want to replace it?");
     });
     EXPECT_TRUE(ok);
@@ -197,7 +197,7 @@ TEST_F(SetupDialogShown, EveryFormatItemIsWholeWithSevenAndWithAllFormats) {
             testsupport::SaveScreenshot(testsupport::TWindowSession::Screen().copy(frame), c.Screenshot,
                                         TABULON_SCREENSHOT_DIR);
             Session().Keys({"Escape"});
-            WaitFor([&] { return !window.isVisible(); });
+            WaitFor([&] { return d.ModalResult() != mrNone; });
         });
     }
 }

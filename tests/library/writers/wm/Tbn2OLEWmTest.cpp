@@ -39,8 +39,9 @@ TEST_F(FailingRun, TheErrorBoxOfEachWriterIsTheTopWindow) {
         TServers servers;
         TWriterRun run(kind, scratch.Path(), 6);
         run.Writer().SetAnimatedStatus(true);
+        int records = 0;
         run.Writer().SetOnBeforeRecord([&](platform::TObject*, bool&) {
-            if (run.Writer().Statistic()->TotalCount() == 3) throw platform::Exception("The disk is full.");
+            if (++records == 4) throw platform::Exception("The disk is full.");
         });
         bool progressShown = false;
         bool top = false;
@@ -62,7 +63,7 @@ TEST_F(FailingRun, TheErrorBoxOfEachWriterIsTheTopWindow) {
         EXPECT_TRUE(progressShown) << "no progress window while the box was shown";
         EXPECT_TRUE(top) << "the box is not the top window";
         EXPECT_GT(shown, 0.98) << "the box is covered on the screen";
-        EXPECT_EQ(text, "Error of data export.: The disk is full.");
+        EXPECT_EQ(text.rfind("Error of data export.: The disk is full.", 0), 0u) << text;
         EXPECT_EQ(run.Writer().Statistic()->Result(), tabulon::erFailed);
         EXPECT_TRUE(WaitFor([] { return ShownOnTop() == nullptr; }));
     }

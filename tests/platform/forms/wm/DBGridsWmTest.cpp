@@ -1,7 +1,8 @@
 // The data-aware grid under a window manager: a column width dragged with the mouse stays
 // through a refresh of the rows (what the end of an export does), and after the window is made
 // smaller by the window manager the current row is still wholly in sight, not under the
-// horizontal scroll bar that the smaller window needs.
+// horizontal scroll bar that the smaller window needs, nor after a column dragged wider than
+// the view brings that scroll bar.
 #include "platform/forms/DBGrids.h"
 
 #include <gtest/gtest.h>
@@ -83,20 +84,46 @@ TEST_F(GridWindow, AWidthDraggedWithTheMouseStaysThroughARefresh) {
     EXPECT_EQ(Grid->Columns()->State(), csDefault);
 }
 
-TEST_F(GridWindow, TheCurrentRowStaysInSightWhenTheWindowIsMadeSmaller) {
-    Data.MoveBy(11);
-    ASSERT_EQ(Grid->CurrentRecNo(), 12);
-    QCoreApplication::processEvents();
-    // Narrower than the columns and a few rows lower: the horizontal scroll bar comes and the
-    // current row was at the bottom of the rows in sight.
-    const int rowHeight = View().rowHeight(0);
-    const int height = 100 + rowHeight * 8;
-    Session().Tool("xdotool", {"windowsize", "--sync", std::to_string(WindowId()), "120", std::to_string(height)});
-    ASSERT_TRUE(WaitFor([&] { return View().horizontalScrollBar()->isVisible() && Form->Width() < 200; }));
-    WaitFor([] { return false; }, 0.3);
-    const QRect row = View().visualRect(View().currentIndex());
-    const QRect viewport = View().viewport()->rect();
-    EXPECT_EQ(View().currentIndex().row(), 11);
-    EXPECT_TRUE(row.top() >= 0 && row.bottom() <= viewport.bottom())
-        << "row " << row.top() << ".." << row.bottom() << " in 0.." << viewport.bottom();
+TEST_F(GridWindow, TheCurrentRowStaysInSightWhenAScrollBarComes) {
+    struct TCase {
+        const char* Name;
+        int Width;    // the window's new size; 0 keeps the side
+        int Height;
+    };
+    // Narrower than the columns: the scroll bar that comes covers the lowest row in sight. Lower
+    // too: the current row was below the rows left in sight. No smaller, but a column dragged
+    // wider than the view: the scroll bar comes all the same.
+    for (const TCase c : {TCase{"narrower", 120, 0}, TCase{"narrower and lower", 110, 200}, TCase{"a wide column", 0, 0}}) {
+        SCOPED_TRACE(c.Name);
+        Form->SetBounds(100, 100, 400, 420);
+        ASSERT_TRUE(WaitFor([&] { return !View().horizontalScrollBar()->isVisible(); }));
+        // Rows that fill the view but for two pixels, the lowest one wholly in sight, current.
+        const int rowHeight = View().rowHeight(0);
+        const int rows = View().viewport()->height() / rowHeight;
+        Form->SetHeight(Form->Height() - (View().viewport()->height() - rows * rowHeight - 2));
+        ASSERT_TRUE(WaitFor([&] { return View().viewport()->height() == rows * rowHeight + 2; }));
+        Data.First();
+        Data.MoveBy(rows - 1);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(View().currentIndex().row(), rows - 1);
+        if (c.Width != 0) {
+            const int height = c.Height != 0 ? c.Height : forms_qt::WidgetOf(Form.get())->height();
+            Session().Tool("xdotool", {"windowsize", "--sync", std::to_string(WindowId()), std::to_string(c.Width),
+                                       std::to_string(height)});
+        } else {
+            const TRect title = Grid->CellRect(1, 0);
+            const QPoint from = forms_qt::WidgetOf(Grid)->mapToGlobal(QPoint(title.Right, title.Top + 5));
+            Session().Tool("xdotool", {"mousemove", "--sync", std::to_string(from.x()), std::to_string(from.y()),
+                                       "mousedown", "1", "sleep", "0.1", "mousemove", "--sync",
+                                       std::to_string(from.x() + 400), std::to_string(from.y()), "sleep", "0.1",
+                                       "mouseup", "1"});
+        }
+        ASSERT_TRUE(WaitFor([&] { return View().horizontalScrollBar()->isVisible(); }));
+        WaitFor([] { return false; }, 0.3);
+        const QRect row = View().visualRect(View().currentIndex());
+        const QRect viewport = View().viewport()->rect();
+        EXPECT_EQ(View().currentIndex().row(), rows - 1);
+        EXPECT_TRUE(row.top() >= 0 && row.bottom() <= viewport.bottom())
+            << "row " << row.top() << ".." << row.bottom() << " in 0.." << viewport.bottom();
+    }
 }

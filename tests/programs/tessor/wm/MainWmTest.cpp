@@ -87,18 +87,19 @@ TEST_F(TessorShown, ADraggedWidthAndTheFocusOnExportStayAfterAnExportAndTheCurre
     Session().Keys({"space"});
     EXPECT_TRUE(WaitFor([&] { return Answers.Asked == 2; }));
 
-    // The ninth animal current, then the window made lower by the window manager.
-    Form->tblAnimals->MoveBy(8);
-    ASSERT_EQ(grid.CurrentRecNo(), 9);
+    // The last animal current, then the window made lower and lower by the window manager.
+    Form->tblAnimals->Last();
+    ASSERT_EQ(grid.CurrentRecNo(), 10);
     const auto id = std::to_string(forms_qt::WidgetOf(Form.get())->winId());
-    const int height = 130 + 4 * View().rowHeight(0);
-    Session().Tool("xdotool", {"windowsize", "--sync", id, "600", std::to_string(height)});
-    ASSERT_TRUE(WaitFor([&] { return Form->ClientHeight() < 300; }));
-    WaitFor([] { return false; }, 0.3);
-    const QRect row = View().visualRect(View().currentIndex());
-    const QRect viewport = View().viewport()->rect();
-    EXPECT_EQ(View().currentIndex().row(), 8);
-    EXPECT_TRUE(View().horizontalScrollBar()->isVisible());
-    EXPECT_TRUE(row.top() >= 0 && row.bottom() <= viewport.bottom())
-        << "row " << row.top() << ".." << row.bottom() << " in 0.." << viewport.bottom();
+    for (int height = 330; height >= 150; height -= 30) {
+        SCOPED_TRACE("window " + std::to_string(height) + " high");
+        Session().Tool("xdotool", {"windowsize", "--sync", id, "600", std::to_string(height)});
+        WaitFor([&] { return forms_qt::WidgetOf(Form.get())->height() == height; });
+        QCoreApplication::processEvents();
+        const QRect row = View().visualRect(View().currentIndex());
+        const QRect viewport = View().viewport()->rect();
+        EXPECT_EQ(View().currentIndex().row(), 9);
+        EXPECT_TRUE(row.top() >= 0 && row.bottom() <= viewport.bottom())
+            << "row " << row.top() << ".." << row.bottom() << " in 0.." << viewport.bottom();
+    }
 }
