@@ -153,7 +153,8 @@ namespace {
 // The target is locked by its name for the writing, whether a file stands there yet or not: a
 // second run on it, which would also find no file and create one (or open a database the first
 // has only begun to make), waits for the first and then appends to what the first made or
-// replaces it, instead of both creating it and the later one winning.
+// replaces it, instead of both creating it and the later one winning. It is let go before the
+// after-export actions.
 std::shared_ptr<platform::TNameLock> LockTarget(const std::string& fileName) {
     if (fileName.empty()) return nullptr;
     platform::TNameLockResult result{};
@@ -179,7 +180,9 @@ void TTabulonBaseComponent::Execute() {
     std::exception_ptr foreign;  // an error outside the platform's family: passed on at the end
     try {
         InternalBeforeProcess();
-        const std::shared_ptr<platform::TNameLock> target = LockTarget(FFileName);
+        // A database is ordered by the database engine's own lock on its name, from a writer's
+        // first change to its close, so that a second run waits for the first's records only.
+        const std::shared_ptr<platform::TNameLock> target = TableType() == teAccess ? nullptr : LockTarget(FFileName);
         Prepare();
     } catch (const platform::Exception& e) {
         failed = true;

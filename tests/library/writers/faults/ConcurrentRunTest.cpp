@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "office/dao/NameLock.h"
 #include "office/package/FileLock.h"
 #include "tests/library/writers/faults/WriterRun.h"
 #include "tests/platform/forms/FormsTestSupport.h"
@@ -34,26 +35,6 @@ void Send(int descriptor, char c) {
     if (::write(descriptor, &c, 1) != 1) ::_exit(90);
 }
 
-// Forks a child that runs `run` and ends with its answer.
-pid_t Child(const std::function<int()>& run) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        int code = 91;
-        try {
-            code = run();
-        } catch (...) {
-        }
-        ::_exit(code);
-    }
-    return pid;
-}
-
-int Wait(pid_t pid) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
-}
-
 // Exit codes of a child's run.
 constexpr int Completed = 0;
 constexpr int FailedWithBox = 10;
@@ -68,14 +49,15 @@ TEST(ConcurrentRun, TheSecondOfTwoAppendingRunsWaitsOrFailsClearly) {
         bool SecondAppends;
         const char* Box;  // what the second's failure box says
     };
-    // Each run holds its target's name from opening to saving, whatever the kind.
+    // A document or workbook run holds its target's name from opening to saving; the database
+    // engine waits its own lock for the other's writes.
     const TCase cases[] = {
         {TKind::Word, 300ms, 5000ms, true, ""},
         {TKind::Word, 700ms, 200ms, false, "in use by another program"},
         {TKind::Excel, 300ms, 5000ms, true, ""},
         {TKind::Excel, 700ms, 200ms, false, "in use by another program"},
         {TKind::Access, 300ms, 5000ms, true, ""},
-        {TKind::Access, 700ms, 200ms, false, "in use by another program"},
+        {TKind::Access, 1500ms, 200ms, false, "Could not update; currently locked."},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(KindName(c.Kind)) + (c.SecondAppends ? ", waits" : ", fails"));
@@ -111,6 +93,7 @@ TEST(ConcurrentRun, TheSecondOfTwoAppendingRunsWaitsOrFailsClearly) {
         const pid_t second = Child([&] {
             if (Receive(go[0]) != 'G') return 92;
             office::package::SetFileLockWait(c.Wait);
+            office::dao::SetLockWait(c.Wait);
             TWriterRun run(c.Kind, scratch.Path(), 2);
             run.Merge();
             formstest::TDialogRecorder boxes;
@@ -139,7 +122,9 @@ TEST(ConcurrentRun, TheSecondOfTwoAppendingRunsWaitsOrFailsClearly) {
             ASSERT_EQ(secondEnded, FailedWithBox);
             const std::string box = packagetest::ReadFile(boxFile);
             EXPECT_NE(box.find(c.Box), std::string::npos) << box;
-            EXPECT_NE(box.find(reader.Target()), std::string::npos) << box;
+            if (c.Kind != TKind::Access) {
+                EXPECT_NE(box.find(reader.Target()), std::string::npos) << box;
+            }
             EXPECT_EQ(count("a1"), 2) << testing::PrintToString(rows);
             EXPECT_EQ(count("a2"), 1) << testing::PrintToString(rows);
         }
@@ -151,7 +136,8 @@ TEST(ConcurrentRun, TheSecondOfTwoAppendingRunsWaitsOrFailsClearly) {
 // made: both succeed and both runs' rows are there, or one fails saying the file is in use.
 TEST(ConcurrentRun, TwoRunsCreatingOneNewTargetNeverLoseTheirRows) {
     constexpr int Rounds = 20;
-    for (const TKind kind : {TKind::Word, TKind::Excel, TKind::Access}) {
+    // The database writer's own test of this is in DatabaseRunTest.
+    for (const TKind kind : {TKind::Word, TKind::Excel}) {
         SCOPED_TRACE(KindName(kind));
         TServers servers;
         testsupport::FormatSettingsGuard formats;
