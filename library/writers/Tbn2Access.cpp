@@ -11,6 +11,7 @@
 
 #include "library/core/ExCnst.h"
 #include "library/writers/Tbn2OLE.h"
+#include "library/writers/TargetFile_p.h"
 #include "platform/classes/Stream.h"
 #include "platform/classes/Strings.h"
 #include "platform/classes/TypInfo.h"
@@ -49,18 +50,6 @@ constexpr int dbOpenTable = 1;
 constexpr int dbPessimistic = 2;
 constexpr int dbUpdateRegular = 1;
 constexpr std::uint32_t dbSystemObject = 0x80000002u;
-
-constexpr const char* strOldTableKept = "The table %s was not replaced; it is as it was before the export.";
-
-// Adds to the error in flight that the table the run was to replace is kept.
-void TellOldTableKept(const std::string& table) {
-    try {
-        std::rethrow_exception(std::current_exception());
-    } catch (platform::Exception& error) {
-        error.SetMessage(error.Message() + "\n" + platform::Format(strOldTableKept, {table}));
-    } catch (...) {
-    }
-}
 
 // Runs `step`, keeping its error in `failure` when it is the first one.
 template <class F>
@@ -373,7 +362,8 @@ void TTabulonToAccess::Prepare() {
                 tableDefs.Get("Item", {complete}).Put("Name", TableName());
             }
         } catch (...) {
-            if (!building.empty()) TellOldTableKept(TableName());
+            if (!building.empty())
+                target_file::AddToErrorInFlight(platform::Format(GetLanguageString(129), {TableName()}));
             throw;
         }
     };
