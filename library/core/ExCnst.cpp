@@ -149,6 +149,7 @@ std::string strTrue = "True";
 std::string strFalse = "False";
 std::string strField = "Field";
 std::string strTextFieldName = "Text";
+std::string strESpecLineBreak = "Cannot save the specification: %s holds a line break.";
 
 namespace {
 

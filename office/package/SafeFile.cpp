@@ -22,22 +22,6 @@ namespace office::package {
 
 namespace {
 
-// The file a chain of links ends at; the name itself when it is no link. A link whose file
-// does not exist yet names the file to be made.
-std::string FollowLinks(const std::string& name) {
-    std::string current = name;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat info {};
-        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
-        std::string link(PATH_MAX, '\0');
-        const ssize_t length = ::readlink(current.c_str(), link.data(), link.size());
-        if (length < 0) return current;
-        link.resize(static_cast<std::size_t>(length));
-        current = !link.empty() && link[0] == '/' ? link : platform::ExtractFilePath(current) + link;
-    }
-    return current;  // a loop: opening it reports the system's reason
-}
-
 struct TWriteFault {
     std::int64_t Left = -1;  // bytes still written; negative while no fault is set
     int Error = ENOSPC;
@@ -78,23 +62,8 @@ bool WriteAll(int descriptor, const void* data, std::size_t size) {
     return true;
 }
 
-std::string TemporaryNameFor(const std::string& target, const std::string& suffix, long nameMax) {
-    std::string folder = platform::ExtractFilePath(target);
-    if (folder.empty()) folder = "./";
-    std::string base = platform::ExtractFileName(target);
-    const std::size_t room = nameMax > 0 ? static_cast<std::size_t>(nameMax) : 255;
-    const std::size_t fixed = 2 + 1 + suffix.size();  // ".~" base "." suffix
-    if (base.size() + fixed > room) {
-        std::size_t keep = room > fixed ? room - fixed : 0;
-        // Cut between characters, not inside a UTF-8 sequence.
-        while (keep > 0 && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80) --keep;
-        base.resize(keep);
-    }
-    return folder + ".~" + base + "." + suffix;
-}
-
 TSafeFile::TSafeFile(std::string target) : FName(std::move(target)) {
-    FTarget = FollowLinks(FName);
+    FTarget = platform::FollowSymbolicLinks(FName);
     struct stat info {};
     if (::stat(FTarget.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode)) Fail(std::strerror(EISDIR));
@@ -113,7 +82,7 @@ TSafeFile::TSafeFile(std::string target) : FName(std::move(target)) {
     for (int attempt = 0; attempt < 100 && FDescriptor < 0; ++attempt) {
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, "%08x.tmp", static_cast<unsigned>(random()));
-        FTemporary = TemporaryNameFor(FTarget, suffix, nameMax);
+        FTemporary = platform::TemporaryNameBeside(FTarget, suffix, nameMax);
         FDescriptor = ::open(FTemporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (FDescriptor < 0 && errno != EEXIST) break;
     }

@@ -56,8 +56,4 @@ bool WriteAll(int descriptor, const void* data, std::size_t size);
 // count ends it.
 void FailWritesAfter(std::int64_t bytes, int error);
 
-// The temporary name beside `target` with the given suffix, shortened so that it fits within
-// the folder's limit of `nameMax` bytes whatever the target's name.
-std::string TemporaryNameFor(const std::string& target, const std::string& suffix, long nameMax);
-
 }  // namespace office::package

@@ -12,6 +12,7 @@
 #include "office/package/PackageErrors.h"
 #include "office/package/SafeFile.h"
 #include "office/package/ZipWriter.h"
+#include "platform/rtl/FileName.h"
 #include "tests/office/package/PackageTestSupport.h"
 
 using namespace packagetest;
@@ -167,7 +168,7 @@ TEST_F(SafeSaveTest, TheTemporaryNameFitsTheNameLimit) {
     // A name of multi-byte characters is cut between characters.
     std::string wide;
     while (wide.size() + 2 <= 250) wide += "\xC3\xA9";
-    const std::string shortened = office::package::TemporaryNameFor("/d/" + wide, "0123abcd.tmp", 255);
+    const std::string shortened = platform::TemporaryNameBeside("/d/" + wide, "0123abcd.tmp", 255);
     const std::string base = shortened.substr(3);
     EXPECT_LE(base.size(), 255u);
     EXPECT_EQ(base.rfind(".~", 0), 0u);
