@@ -1,8 +1,8 @@
 // Columns by the hundred thousand: clearing a component's columns (each item leaves its
-// collection from the back), and loading a specification text with that many "Map" lines into
-// a writer that already holds as many columns, which clears them and builds the new ones. Both
-// should grow in proportion to the number of columns; the complexity line of each reports the
-// fit (N is the column count).
+// collection from the back), freeing a writer with its columns, and loading a specification
+// text with that many "Map" lines into a new writer that is then freed. All should grow in
+// proportion to the number of columns; the complexity line of each reports the fit (N is the
+// column count).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -56,18 +56,22 @@ void BM_FreeWriterWithColumns(benchmark::State& state) {
 }
 BENCHMARK(BM_FreeWriterWithColumns)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
+// A new writer loads the text and is freed again: building the columns and freeing them.
 void BM_LoadSpecification(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    TTabulonToWord source(nullptr);
-    AddColumns(source, count);
     platform::TStringStream text;
-    source.SaveSpecificationToStream(text, "Columns");
-    TTabulonToWord writer(nullptr);
-    for (auto _ : state) {
-        text.SetPosition(0);
-        writer.LoadSpecificationFromStream(text);
+    {
+        TTabulonToWord source(nullptr);
+        AddColumns(source, count);
+        source.SaveSpecificationToStream(text, "Columns");
     }
-    if (writer.GetColumns()->Count() != count) state.SkipWithError("the columns did not load");
+    for (auto _ : state) {
+        auto writer = std::make_unique<TTabulonToWord>(nullptr);
+        text.SetPosition(0);
+        writer->LoadSpecificationFromStream(text);
+        if (writer->GetColumns()->Count() != count) state.SkipWithError("the columns did not load");
+        writer.reset();
+    }
     state.SetComplexityN(count);
     state.SetItemsProcessed(state.iterations() * count);
     state.counters["text_MB"] = static_cast<double>(text.DataString().size()) / 1e6;

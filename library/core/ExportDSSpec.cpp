@@ -115,6 +115,7 @@ void StrToColumnAttrs(platform::TAlignment& alignment, platform::TColor& color, 
 class TSpecValues {
 public:
     explicit TSpecValues(const platform::TStrings& lines) {
+        FValues.reserve(static_cast<std::size_t>(lines.Count()));
         for (int i = 0; i < lines.Count(); ++i) {
             const std::string line = lines.Strings(i);
             const std::size_t eq = line.find('=');
