@@ -13,6 +13,7 @@
 
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FileName.h"
+#include "platform/rtl/NameLock.h"
 #include "platform/rtl/RtlConsts.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -29,7 +30,7 @@ namespace {
 }  // namespace
 
 TSafeFileStream::TSafeFileStream(const std::string& fileName)
-    : THandleStream(-1, fileName), FTarget(FollowSymbolicLinks(fileName)) {
+    : THandleStream(-1, fileName), FTarget(FollowLinks(fileName)) {
     struct stat info {};
     if (::stat(FTarget.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode)) CreateError(fileName, EISDIR);
@@ -45,7 +46,7 @@ TSafeFileStream::TSafeFileStream(const std::string& fileName)
     }
     std::string folder = ExtractFilePath(FTarget);
     const long nameMax = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
-    std::string temporary = TemporaryNameBeside(FTarget, "XXXXXX", nameMax);
+    std::string temporary = HiddenNameFor(FTarget, "XXXXXX", nameMax);
     FHandle = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (FHandle < 0) CreateError(fileName, errno);
     FTemporary = std::move(temporary);

@@ -1,6 +1,5 @@
 #include "platform/rtl/FileName.h"
 
-#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,35 +74,6 @@ bool DirectoryExists(std::string_view path) {
 
 bool DeleteFile(std::string_view fileName) {
     return !fileName.empty() && ::unlink(std::string(fileName).c_str()) == 0;
-}
-
-std::string FollowSymbolicLinks(const std::string& fileName) {
-    std::string current = fileName;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat info {};
-        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
-        std::string link(PATH_MAX, '\0');
-        const ssize_t length = ::readlink(current.c_str(), link.data(), link.size());
-        if (length < 0) return current;
-        link.resize(static_cast<std::size_t>(length));
-        current = link.starts_with(PathDelim) ? link : ExtractFilePath(current) + link;
-    }
-    return current;
-}
-
-std::string TemporaryNameBeside(const std::string& target, const std::string& suffix, long nameMax) {
-    std::string folder = ExtractFilePath(target);
-    if (folder.empty()) folder = "./";
-    std::string base = ExtractFileName(target);
-    const std::size_t room = nameMax > 0 ? static_cast<std::size_t>(nameMax) : 255;
-    const std::size_t fixed = 2 + 1 + suffix.size();  // ".~" base "." suffix
-    if (base.size() + fixed > room) {
-        std::size_t keep = room > fixed ? room - fixed : 0;
-        // Cut between characters, not inside a UTF-8 sequence.
-        while (keep > 0 && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80) --keep;
-        base.resize(keep);
-    }
-    return folder + ".~" + base + "." + suffix;
 }
 
 std::string ExecutableName() {

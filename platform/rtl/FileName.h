@@ -31,15 +31,6 @@ bool DirectoryExists(std::string_view path);
 // Removes a file; false when it could not (missing, a folder, no right).
 bool DeleteFile(std::string_view fileName);
 
-// The file that a chain of symbolic links from `fileName` ends at; the name itself when it is
-// no link. A link to a file that does not exist yet names the file to be made; after 40 links
-// (a loop) the name reached is returned, and opening it reports the system's reason.
-std::string FollowSymbolicLinks(const std::string& fileName);
-// A hidden name beside `target` for a file that is to take its place: the target's folder,
-// ".~", its name, "." and `suffix`, the name cut between UTF-8 characters so that the whole
-// fits the folder's limit of `nameMax` bytes (255 when it is not positive).
-std::string TemporaryNameBeside(const std::string& target, const std::string& suffix, long nameMax);
-
 // The full name of the running program's executable.
 std::string ExecutableName();
 
