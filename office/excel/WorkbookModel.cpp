@@ -10,9 +10,11 @@ namespace office::excel {
 namespace {
 
 std::string KeyOf(const TStyle& style) {
-    std::string key(sizeof(TStyle), '\0');
     const std::uint32_t fields[] = {style.Font, style.Fill, style.Border, style.NumberFormat,
-                                    static_cast<std::uint32_t>(style.Alignment), static_cast<std::uint32_t>(style.Kept)};
+                                    static_cast<std::uint32_t>(style.Alignment), static_cast<std::uint32_t>(style.Kept),
+                                    static_cast<std::uint32_t>(style.Vertical),
+                                    static_cast<std::uint32_t>(style.Rotation) << 1 | (style.WrapText ? 1u : 0u)};
+    std::string key(sizeof fields, '\0');
     std::memcpy(key.data(), fields, sizeof fields);
     return key;
 }

@@ -16,6 +16,7 @@
 #include "office/excel/Protection.h"
 #include "office/excel/WorkbookLoader.h"
 #include "tests/office/excel/ExcelTestSupport.h"
+#include "tests/office/excel/LegacyFixtures.h"
 #include "tests/support/Expect.h"
 
 using namespace exceltest;
@@ -317,16 +318,23 @@ TEST(LegacyRead, WhatTheModelCannotKeepIsRefused) {
     } cases[] = {
         {"a formula", Workbook(Biff8Book({Record(0x0006, TData().Raw(cell).F64(1).U16(0).U32(0).U16(0))})), "formulas"},
         {"a shared formula", Workbook(Biff8Book({Record(0x04BC, TData().U32(0))})), "formulas"},
-        {"a drawing object", Workbook(Biff8Book({Record(0x005D, TData().U16(0x15).U16(0x12).U16(5))})),
-         "charts or drawing objects other than pictures"},
+        {"a chart object", Workbook(Biff8Book({Record(0x005D, TData().U16(0x15).U16(0x12).U16(5))})), "charts"},
+        {"a drawing object", Workbook(Biff8Book({Record(0x005D, TData().U16(0x15).U16(0x12).U16(3))})),
+         "drawing objects other than pictures"},
+        {"a comment's object", Workbook(Biff8Book({Record(0x005D, TData().U16(0x15).U16(0x12).U16(0x19))})),
+         "cell comments"},
         {"a picture object without its drawing", Workbook(Biff8Book({Record(0x005D, TData().U16(0x15).U16(0x12).U16(8))})),
          "drawing objects other than pictures"},
-        {"a text box", Workbook(Biff8Book({Record(0x01B6, TData().U32(0))})), "pictures, charts or other drawing objects"},
+        {"a text box", Workbook(Biff8Book({Record(0x01B6, TData().U32(0))})), "text boxes"},
         {"a comment", Workbook(Biff8Book({Record(0x001C, TData().U32(0))})), "cell comments"},
         {"an error value", Workbook(Biff8Book({Record(0x0205, TData().Raw(cell).U8(7).U8(1))})), "error values"},
         {"an embedded chart", Workbook(Biff8Book({Record(0x0809, TData().U16(0x0600).U16(0x0020))})), "charts"},
         {"a chart sheet", Workbook(Biff8Book({""}, "", 2)), "a chart sheet ('S1')"},
-        {"a defined name", Workbook(Biff8Book({""}, Record(0x0018, TData().U32(0)))), "defined names"},
+        {"a defined name", Workbook(Biff8Book({""}, Record(0x0018, TData().U16(0).U8(0).U8(7).U16(0).U32(0).U32(0).U8(0).Raw("Weights")))),
+         "defined names ('Weights')"},
+        {"a print area of the whole workbook",
+         Workbook(Biff8Book({""}, Record(0x0018, TData().U16(0x20).U8(0).U8(1).U16(2).U32(0).U32(0).U8(0).U8(6).U8(0x1C).U8(0x17)))),
+         "defined names of the whole workbook"},
         {"macros", Compound({{"Workbook", Biff8Book({""})}, {"_VBA_PROJECT_CUR", "x"}}), "macros"},
     };
     for (const auto& c : cases) {
@@ -477,4 +485,133 @@ TEST(LegacyRead, Biff2To4WorksheetsOpen) {
         EXPECT_EQ(Lines(dump, "cell|A2|").at(0).substr(0, 20), "cell|A2|n|1.5|0.00|A") << dump;
         EXPECT_EQ(Lines(dump, "cell|B2|").at(0).substr(0, 15), "cell|B2|n|42.0|") << dump;
     }
+}
+
+namespace {
+
+// What the model holds of a workbook, one fact a line: per sheet its settings, kept names,
+// merged areas, page, columns, rows and every cell with the whole of its format.
+std::string ModelFacts(const TWorkbookModel& model) {
+    using namespace office::excel;
+    std::string out;
+    char line[512];
+    const auto add = [&](const std::string& text) { out += text + "\n"; };
+    const auto area = [](const TArea& a) {
+        return std::to_string(a.Top) + "," + std::to_string(a.Left) + ":" + std::to_string(a.Bottom) + "," + std::to_string(a.Right);
+    };
+    std::string palette;
+    for (std::int32_t c : model.LegacyPalette) palette += std::to_string(c) + " ";
+    add("palette|" + palette);
+    for (const auto& sheet : model.Sheets) {
+        std::snprintf(line, sizeof line, "sheet|%s|visibility=%d|tab=%d|defrow=%g,%d|frozen=%d,%d", sheet->Name.c_str(),
+                      static_cast<int>(sheet->Visibility), sheet->TabColor, sheet->DefaultRowHeight, sheet->DefaultRowFlags,
+                      sheet->FrozenRows, sheet->FrozenColumns);
+        add(line);
+        for (const TArea& a : sheet->MergedCells) add("merged|" + area(a));
+        for (const TSheetName& name : sheet->Names) {
+            std::string areas;
+            for (const TArea& a : name.Areas) areas += area(a) + ";";
+            add("name|" + std::to_string(name.BuiltIn) + "|" + name.Custom + "|" + std::to_string(name.Hidden) + "|" + areas +
+                "|" + name.Text.value_or("-"));
+        }
+        const TPageData& p = sheet->Page;
+        std::string setup;
+        for (unsigned char c : p.FileSetup) snprintf(line, sizeof line, "%02x", c), setup += line;
+        std::snprintf(line, sizeof line, "page|%g,%g,%g,%g,%g,%g|orientation=%d|", p.Left, p.Right, p.Top, p.Bottom, p.Header,
+                      p.Footer, p.Orientation);
+        add(line + p.LeftHeader + "|" + p.FileLeftHeader + "|" + p.OtherHeaderSections + "|" + p.LeftFooter + "|" +
+            p.FileLeftFooter + "|" + p.OtherFooterSections + "|" + setup);
+        for (int c = 1; c <= sheet->ColumnCount(); ++c)
+            if (const TColumnData* col = sheet->Column(c))
+                add("col|" + std::to_string(c) + "|" + Num(col->Width) + "|" + std::to_string(col->Hidden) + "|" +
+                    std::to_string(col->HasStyle ? col->Style : 0));
+        for (int r = 1; r <= sheet->RowCount(); ++r) {
+            const office::excel::TRowData* row = sheet->Row(r);
+            if (!row) continue;
+            add("row|" + std::to_string(r) + "|" + Num(row->Height) + "|" + std::to_string(row->Hidden));
+            for (const office::excel::TCell& cell : row->Cells) {
+                const TStyle& s = model.Styles.Style(cell.Style);
+                const TFontSpec& f = model.Styles.Fonts[s.Font];
+                const TBorderSpec& b = model.Styles.Borders[s.Border];
+                std::snprintf(line, sizeof line,
+                              "|%s %g c%d b%d i%d u%d s%d x%d|fill=%d|border=%d/%d,%d/%d,%d/%d,%d/%d|%s|h%d v%d w%d r%d",
+                              f.Name.c_str(), f.Size, f.Color, f.Bold, f.Italic, f.Underline, f.Strikethrough, f.Script,
+                              s.Fill == 0 ? -1 : model.Styles.Fills[s.Fill], b.Left, b.LeftWeight, b.Right, b.RightWeight,
+                              b.Top, b.TopWeight, b.Bottom, b.BottomWeight,
+                              model.Styles.NumberFormats[s.NumberFormat].c_str(), s.Alignment, s.Vertical, s.WrapText,
+                              s.Rotation);
+                add("cell|" + std::to_string(r) + "," + std::to_string(cell.Column + 1) + "|" +
+                    Value(model, *sheet, r, cell.Column + 1) + line);
+            }
+        }
+    }
+    return out;
+}
+
+// `dump` without the lines of the row `row` of the first sheet (xlrd's "cell|A7|" and
+// "fmt|B7|", the model's "row|7|" and "cell|7,"), its row count set back to `row` - 1.
+std::string WithoutAppendedRow(const std::string& dump, int row) {
+    std::string out;
+    int sheet = 0;
+    const std::string number = std::to_string(row);
+    for (const std::string& line : Lines(dump, "")) {
+        if (line.rfind("sheet|", 0) == 0) ++sheet;
+        bool appended = false;
+        if (sheet == 1) {
+            for (const char* kind : {"cell|", "fmt|"})
+                for (char column : {'A', 'B'})
+                    appended = appended || line.rfind(std::string(kind) + column + number + "|", 0) == 0;
+            appended = appended || line.rfind("row|" + number + "|", 0) == 0 || line.rfind("cell|" + number + ",", 0) == 0;
+        }
+        if (appended) continue;
+        const std::string rows = "|rows=" + number + "|";
+        const std::size_t at = line.find(rows);
+        out += (sheet == 1 && at != std::string::npos ? line.substr(0, at) + "|rows=" + std::to_string(row - 1) + "|" +
+                                                           line.substr(at + rows.size())
+                                                     : line) +
+               "\n";
+    }
+    return out;
+}
+
+}  // namespace
+
+// The legacy files of other programs, opened, given a row below the first sheet's used rows
+// through the automation model and saved in their own format: xlrd and the model's own reader
+// find everything they held before, apart from the new row; each is saved so by its program's
+// generation too (BIFF5 stays BIFF5). A file whose program is missing is skipped, named.
+TEST_F(LegacyReadTest, FilesOfOtherProgramsOpenAppendAndSaveAgainWithNothingLost) {
+    std::string missing;
+    for (const legacyfixtures::TFixture& fixture : legacyfixtures::MakeFixtures(scratch.Path(), SourceDir())) {
+        SCOPED_TRACE(fixture.Name);
+        if (fixture.File.empty()) {
+            missing += fixture.Name + ": " + fixture.Missing + "; ";
+            continue;
+        }
+        const std::string before = DumpWithXlrd(fixture.File);
+        const auto original = LoadWorkbook(fixture.File);
+        const std::string modelBefore = ModelFacts(*original);
+        int row = 0;
+        {
+            OleVariant app = StartExcel();
+            OleVariant book = app.Get("Workbooks").Call("Open", {fixture.File});
+            OleVariant sheet = book.Get("Sheets").Get("Item", {1});
+            const OleVariant used = sheet.Get("UsedRange");
+            row = used.Get("Row").AsInteger() + used.Get("Rows").Get("Count").AsInteger();
+            const std::string at = std::to_string(row);
+            sheet.Get("Range", {"A" + at, "B" + at}).Put("Value", RowArray({"appended", "5"}));
+            book.Call("SaveAs", {fixture.File});
+            book.Call("Close");
+            app.Call("Quit");
+        }
+        std::system(("cp '" + fixture.File + "' /tmp/i37x/dbg-" + std::to_string(fixture.Name.size()) + ".xls").c_str());
+        const std::string after = DumpWithXlrd(fixture.File);
+        EXPECT_EQ(Lines(after, "biff|"), Lines(before, "biff|"));
+        EXPECT_EQ(WithoutAppendedRow(after, row), WithoutAppendedRow(before, row));
+        EXPECT_EQ(Lines(after, "cell|A" + std::to_string(row) + "|s|'appended'|").size(), 1u) << after;
+        const auto again = LoadWorkbook(fixture.File);
+        EXPECT_EQ(again->FileFormat, original->FileFormat);
+        EXPECT_EQ(WithoutAppendedRow(ModelFacts(*again), row), WithoutAppendedRow(modelBefore, row));
+    }
+    if (!missing.empty()) GTEST_SKIP() << "not made, their program is missing: " << missing;
 }
