@@ -137,6 +137,19 @@ public:
         FPos += count;
         return bytes;
     }
+    // `count` bytes, going on into the CONTINUE records (a BIFF5 text does so without an option byte).
+    std::string Across(std::size_t count) {
+        if (count > Left()) Short();
+        std::string bytes;
+        bytes.reserve(count);
+        while (bytes.size() < count) {
+            Step();
+            const std::size_t here = std::min(count - bytes.size(), FParts[FPart].size() - FPos);
+            bytes.append(FParts[FPart].substr(FPos, here));
+            FPos += here;
+        }
+        return bytes;
+    }
     // The characters of a BIFF8 text: 8-bit ones stand for the first 256 code points, 16-bit
     // ones are UTF-16; where the text goes on in a CONTINUE record, that record starts with a
     // new option byte.
@@ -273,6 +286,7 @@ private:
         unsigned Font = 0, Format = 0, Horizontal = 0, Fore = 64, Pattern = 0;
         unsigned Left = 0, Right = 0, Top = 0, Bottom = 0;
         unsigned Vertical = 2, Rotation = 0;  // BIFF8's codes: bottom; degrees as it counts them
+        unsigned LeftColor = 64, RightColor = 64, TopColor = 64, BottomColor = 64;  // line colours, 64 automatic
         bool Wrap = false;
         bool IsStyle = false;
     };
@@ -341,7 +355,7 @@ std::string TBiffLoader::Text16(TBody& body, std::size_t count) {
 std::string TBiffLoader::ShortText(TBody& body, bool longLength) {
     const std::size_t count = longLength ? body.U16() : body.U8();
     if (FVersion == TVersion::V8) return Text16(body, count);
-    return ValidUtf8(Text8(body.Bytes(count)));
+    return ValidUtf8(Text8(body.Across(count)));
 }
 
 std::int32_t TBiffLoader::Color(unsigned index) const {
@@ -452,7 +466,15 @@ std::uint32_t TBiffLoader::StyleOfXf(unsigned xf) {
         const std::int32_t color = Color(file.Fore);
         if (color != NoColor) style.Fill = styles.Fills.Index(color);
     }
-    style.Border = styles.Borders.Index(BorderOf(file.Left, file.Right, file.Top, file.Bottom));
+    TBorderSpec border = BorderOf(file.Left, file.Right, file.Top, file.Bottom);
+    // A line's colour; BIFF3 and BIFF4 have 5-bit indexes whose last ones are automatic.
+    const auto lineColor = [&](unsigned style, unsigned index) {
+        if (style == 0 || (FVersion <= TVersion::V4 && index >= 24)) return NoColor;
+        return Color(index);
+    };
+    border.LeftColor = lineColor(file.Left, file.LeftColor), border.RightColor = lineColor(file.Right, file.RightColor);
+    border.TopColor = lineColor(file.Top, file.TopColor), border.BottomColor = lineColor(file.Bottom, file.BottomColor);
+    style.Border = styles.Borders.Index(border);
     style.Alignment = AlignmentOf(file.Horizontal);
     style.Vertical = VerticalOf(file.Vertical);
     style.WrapText = file.Wrap;
@@ -541,6 +563,8 @@ void TBiffLoader::ReadXf(TBody& body, std::uint16_t id) {
         xf.Fore = (fill >> 6) & 0x1F;
         const std::uint32_t lines = body.U32();
         xf.Top = lines & 0x07, xf.Left = (lines >> 8) & 0x07, xf.Bottom = (lines >> 16) & 0x07, xf.Right = (lines >> 24) & 0x07;
+        xf.TopColor = (lines >> 3) & 0x1F, xf.LeftColor = (lines >> 11) & 0x1F, xf.BottomColor = (lines >> 19) & 0x1F,
+        xf.RightColor = (lines >> 27) & 0x1F;
     } else {
         xf.Font = body.U16();
         xf.Format = body.U16();
@@ -554,7 +578,10 @@ void TBiffLoader::ReadXf(TBody& body, std::uint16_t id) {
             body.U8(), body.U8();  // indent, attributes used
             const std::uint32_t lines = body.U32();
             xf.Left = lines & 0x0F, xf.Right = (lines >> 4) & 0x0F, xf.Top = (lines >> 8) & 0x0F, xf.Bottom = (lines >> 12) & 0x0F;
-            xf.Pattern = body.U32() >> 26;
+            xf.LeftColor = (lines >> 16) & 0x7F, xf.RightColor = (lines >> 23) & 0x7F;
+            const std::uint32_t more = body.U32();
+            xf.TopColor = more & 0x7F, xf.BottomColor = (more >> 7) & 0x7F;
+            xf.Pattern = more >> 26;
             xf.Fore = body.U16() & 0x7F;
         } else {
             xf.Rotation = RotationOfOrientation(body.U8());  // with the attributes used
@@ -562,8 +589,10 @@ void TBiffLoader::ReadXf(TBody& body, std::uint16_t id) {
             xf.Fore = fill & 0x7F;
             xf.Pattern = (fill >> 16) & 0x3F;
             xf.Bottom = (fill >> 22) & 0x07;
+            xf.BottomColor = (fill >> 25) & 0x7F;
             const std::uint32_t lines = body.U32();
             xf.Top = lines & 0x07, xf.Left = (lines >> 3) & 0x07, xf.Right = (lines >> 6) & 0x07;
+            xf.TopColor = (lines >> 9) & 0x7F, xf.LeftColor = (lines >> 16) & 0x7F, xf.RightColor = (lines >> 23) & 0x7F;
         }
     }
     FXfs.push_back(xf);
@@ -1138,14 +1167,13 @@ void TBiffLoader::SheetRecord(const TRecord& record, TRecords& records, TSheetMo
             const std::string text = body.Left() == 0 ? std::string() : textOf(body);
             const bool header = record.Id == rec::Header;
             TPageData& page = sheet.Page;
-            const THeaderSections sections = SplitHeader(text);
-            (header ? page.FileLeftHeader : page.FileLeftFooter) = sections.Left;
-            (header ? page.LeftHeader : page.LeftFooter) = HeaderSectionText(sections.Left);
-            (header ? page.OtherHeaderSections : page.OtherFooterSections) = sections.Others;
+            (header ? page.FileHeader : page.FileFooter) = text;
+            (header ? page.LeftHeader : page.LeftFooter) = HeaderSectionText(SplitHeader(text).Left);
             break;
         }
         case rec::MergedCells: {
-            if (FVersion != TVersion::V8) break;
+            // A BIFF8 record, which some programs also write into BIFF5 files.
+            if (FVersion < TVersion::V5) break;
             const unsigned count = body.U16();
             if (static_cast<std::size_t>(count) * 8 > body.Left()) body.Short();
             for (unsigned k = 0; k < count; ++k) {
@@ -1344,6 +1372,28 @@ struct TUnref {
 template <class T>
 using TRef = std::unique_ptr<T, TUnref>;
 
+// The size that a "Workbook" or "Book" stream's directory entry claims, found by scanning the
+// file's directory entries (128 bytes each, after the 512 bytes of the header); libgsf leaves
+// out an entry whose size does not fit the file, and the file is then no file without one.
+// Only the first 64 MB are scanned; none when no such entry is found.
+std::optional<std::uint64_t> ClaimedWorkbookSize(GsfInput* source) {
+    constexpr gsf_off_t ScanLimit = 64 << 20;
+    const gsf_off_t end = std::min(gsf_input_size(source), ScanLimit);
+    guint8 entry[128];
+    for (gsf_off_t at = 512; at + 128 <= end; at += 128) {
+        if (gsf_input_seek(source, at, G_SEEK_SET) || !gsf_input_read(source, sizeof entry, entry)) return std::nullopt;
+        const unsigned length = entry[64] | entry[65] << 8;
+        if (entry[66] != 2 || (length != 18 && length != 10)) continue;  // a stream named with 8 or 4 characters
+        QString text;
+        for (unsigned k = 0; k + 2 < length; k += 2) text += QChar(static_cast<char16_t>(entry[k] | entry[k + 1] << 8));
+        if (text.compare("Workbook", Qt::CaseInsensitive) != 0 && text.compare("Book", Qt::CaseInsensitive) != 0) continue;
+        std::uint64_t size = 0;
+        for (int k = 3; k >= 0; --k) size = size << 8 | entry[120 + k];
+        return size;
+    }
+    return std::nullopt;
+}
+
 std::unique_ptr<TWorkbookModel> LoadCompound(GsfInput* source, const std::string& name) {
     GError* error = nullptr;
     TRef<GsfInfile> ole(gsf_infile_msole_new(source, &error));
@@ -1366,7 +1416,12 @@ std::unique_ptr<TWorkbookModel> LoadCompound(GsfInput* source, const std::string
     }
     // The newer form is the fuller one where a file holds both.
     const int chosen = workbook >= 0 ? workbook : book;
-    if (chosen < 0) Fail(name, "it is a compound file without a workbook stream");
+    if (chosen < 0) {
+        if (const std::optional<std::uint64_t> claimed = ClaimedWorkbookSize(source))
+            Fail(name, "its workbook stream is damaged: its directory entry claims " + std::to_string(*claimed) +
+                           " bytes, where the file holds " + std::to_string(total));
+        Fail(name, "it is a compound file without a workbook stream");
+    }
     TRef<GsfInput> stream(gsf_infile_child_by_index(ole.get(), chosen));
     if (!stream) Fail(name, "its workbook stream cannot be read");
     const gsf_off_t size = gsf_input_size(stream.get());

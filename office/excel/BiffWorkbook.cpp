@@ -301,6 +301,7 @@ struct TXfFields {
     bool Filled;
     unsigned Fore;
     unsigned Vertical, Wrap, Rotation;
+    unsigned LeftColor, RightColor, TopColor, BottomColor;
 };
 
 TXfFields XfFields(const TStream& s, const TStyleTable& styles, const TStyle& style) {
@@ -308,6 +309,7 @@ TXfFields XfFields(const TStream& s, const TStyleTable& styles, const TStyle& st
     const TBorderSpec& border = styles.Borders[style.Border];
     const std::int32_t fill = style.Fill == 0 ? NoColor : styles.Fills[style.Fill];
     const int rotation = style.Rotation;
+    const auto lineColor = [&](std::int32_t color) { return color == NoColor ? AutomaticLineColor(v) : s.ColorIndex(color); };
     return {FontIndex(v, style.Font),
             FormatIndex(v, style.NumberFormat),
             Horizontal(v, style.Alignment),
@@ -320,7 +322,9 @@ TXfFields XfFields(const TStream& s, const TStyleTable& styles, const TStyle& st
             VerticalCode(v, style.Vertical),
             style.WrapText ? 1u : 0u,
             v == V::V8 ? static_cast<unsigned>((rotation >= 0 && rotation <= 180) || rotation == StackedText ? rotation : 0)
-                       : OrientationCode(rotation)};
+                       : OrientationCode(rotation),
+            lineColor(border.LeftColor), lineColor(border.RightColor), lineColor(border.TopColor),
+            lineColor(border.BottomColor)};
 }
 
 // BIFF2's third byte of a format: alignment, the four edges (on or off) and a shaded
@@ -340,7 +344,6 @@ void WriteXf(TStream& s, const TStyleTable& styles, const TStyle& style, bool is
         return;
     }
     const unsigned pattern = f.Filled ? 1 : 0;
-    const unsigned line = AutomaticLineColor(v);
     // Attribute flags: on a cell format, which groups it sets itself rather than take from its
     // style (number format, font, alignment, border, pattern, protection).
     const unsigned used = isStyle ? 0 : 0x3F;
@@ -350,9 +353,9 @@ void WriteXf(TStream& s, const TStyleTable& styles, const TStyle& style, bool is
         // Pattern with its colour and background in 16 bits; each edge's style and colour in
         // 8 bits: top, left, bottom, right.
         const unsigned background = pattern | f.Fore << 6 | WindowBackground(v) << 11;
-        const std::uint32_t borders = f.Top | line << 3 | f.Left << 8 | line << 11 | f.Bottom << 16 |
-                                      std::uint32_t(line) << 19 | std::uint32_t(f.Right) << 24 |
-                                      std::uint32_t(line) << 27;
+        const std::uint32_t borders = f.Top | f.TopColor << 3 | f.Left << 8 | f.LeftColor << 11 | f.Bottom << 16 |
+                                      std::uint32_t(f.BottomColor) << 19 | std::uint32_t(f.Right) << 24 |
+                                      std::uint32_t(f.RightColor) << 27;
         // BIFF3 aligns only horizontally and wraps; BIFF4 adds the vertical alignment and the
         // orientation.
         b.U8(f.Font).U8(f.Format);
@@ -372,15 +375,16 @@ void WriteXf(TStream& s, const TStyleTable& styles, const TStyle& style, bool is
             .U8(f.Rotation)
             .U8(0)                     // no indent
             .U8(used << 2)
-            .U32(f.Left | f.Right << 4 | f.Top << 8 | f.Bottom << 12 | std::uint32_t(line) << 16 |
-                 std::uint32_t(line) << 23)
-            .U32(line | line << 7 | pattern << 26)
+            .U32(f.Left | f.Right << 4 | f.Top << 8 | f.Bottom << 12 | std::uint32_t(f.LeftColor) << 16 |
+                 std::uint32_t(f.RightColor) << 23)
+            .U32(f.TopColor | f.BottomColor << 7 | pattern << 26)
             .U16(f.Fore | WindowBackground(v) << 7);
     } else {
         b.U8(f.Horizontal | f.Wrap << 3 | f.Vertical << 4)
             .U8(f.Rotation | used << 2)
-            .U32(f.Fore | WindowBackground(v) << 7 | pattern << 16 | f.Bottom << 22 | std::uint32_t(line) << 25)
-            .U32(f.Top | f.Left << 3 | f.Right << 6 | line << 9 | std::uint32_t(line) << 16 | std::uint32_t(line) << 23);
+            .U32(f.Fore | WindowBackground(v) << 7 | pattern << 16 | f.Bottom << 22 | std::uint32_t(f.BottomColor) << 25)
+            .U32(f.Top | f.Left << 3 | f.Right << 6 | f.TopColor << 9 | std::uint32_t(f.LeftColor) << 16 |
+                 std::uint32_t(f.RightColor) << 23);
     }
     s.Record(rec::Xf, b);
 }
@@ -741,15 +745,12 @@ void WriteGlobals(TStream& s, const TWorkbookModel& model, const TDrawings& draw
 
 std::uint16_t CellXf(V v, std::uint32_t style) { return static_cast<std::uint16_t>(FirstCellXf(v) + style); }
 
-// A page header or footer: the left section as the file had it while the model's text still
-// reads the same, else the model's; then the file's other sections.
-std::string HeaderText(const std::string& left, const std::string& fileLeft, const std::string& others) {
-    std::string text;
-    if (!fileLeft.empty() && HeaderSectionText(fileLeft) == left)
-        text = "&L" + fileLeft;
-    else if (!left.empty())
-        text = HeaderSection(left);
-    return text + others;
+// A page header or footer: the file's own while the model's left section still reads the
+// same, else the model's left section and the file's others.
+std::string HeaderText(const std::string& left, const std::string& file) {
+    const THeaderSections sections = SplitHeader(file);
+    if (!file.empty() && HeaderSectionText(sections.Left) == left) return file;
+    return (left.empty() ? std::string() : HeaderSection(left)) + sections.Others;
 }
 
 // The SETUP record: an opened file's own, with the model's orientation and header and footer
@@ -794,8 +795,8 @@ void WritePageSetup(TStream& s, const TPageData& page) {
     // the sheet's BOF.
     s.Record(rec::PrintHeaders, TBytes().U16(0));
     s.Record(rec::PrintGridlines, TBytes().U16(0));
-    text(rec::Header, HeaderText(page.LeftHeader, page.FileLeftHeader, page.OtherHeaderSections));
-    text(rec::Footer, HeaderText(page.LeftFooter, page.FileLeftFooter, page.OtherFooterSections));
+    text(rec::Header, HeaderText(page.LeftHeader, page.FileHeader));
+    text(rec::Footer, HeaderText(page.LeftFooter, page.FileFooter));
     s.Record(rec::LeftMargin, TBytes().F64(page.Left / 72));
     s.Record(rec::RightMargin, TBytes().F64(page.Right / 72));
     s.Record(rec::TopMargin, TBytes().F64(page.Top / 72));
@@ -927,8 +928,10 @@ void WriteSheet(TStream& s, const TWorkbookModel& model, const TSheetModel& shee
             s.Record(rec::LabelSst, b.U32(*found));
             return;
         }
-        PutText(b, v, value, v == V::V2 ? 1 : 2, textLimit);
-        s.Record(v == V::V2 ? rec::Label2 : rec::Label, b);
+        // BIFF5 holds an opened file's longer texts as other programs write them, going on in
+        // CONTINUE records; earlier versions cut them.
+        PutText(b, v, value, v == V::V2 ? 1 : 2, v == V::V5 ? Biff5LongTextLimit : textLimit);
+        ContinuedRecord(s, v == V::V2 ? rec::Label2 : rec::Label, b.Data());
     };
     for (int blockStart = 1; blockStart <= rows; blockStart += 32) {
         const int blockEnd = std::min(rows, blockStart + 31);
@@ -1027,11 +1030,13 @@ void WriteSheet(TStream& s, const TWorkbookModel& model, const TSheetModel& shee
         const unsigned active = sheet.FrozenRows > 0 && sheet.FrozenColumns > 0 ? 0 : sheet.FrozenRows > 0 ? 2 : 1;
         TBytes p;
         p.U16(sheet.FrozenColumns).U16(sheet.FrozenRows).U16(sheet.FrozenRows).U16(sheet.FrozenColumns).U8(active);
-        if (v >= V::V5) p.U8(0);  // 10 bytes from BIFF5 on, 9 before
+        // The last byte is unused; BIFF2 to BIFF4 may leave it out, but readers (Gnumeric) take
+        // a PANE record of fewer than 10 bytes for a damaged one in every version.
+        p.U8(0);
         s.Record(rec::Pane, p);
     }
-    if (v == V::V8) {
-        // Merged areas, at most 1027 a record.
+    if (v >= V::V5) {
+        // Merged areas, at most 1027 a record (BIFF5 readers that know them read them too).
         std::vector<const TArea*> merged;
         for (const TArea& a : sheet.MergedCells)
             if (a.Top >= 1 && a.Left >= 1 && a.Bottom <= rowLimit && a.Right <= columnLimit && a.Top <= a.Bottom &&
@@ -1045,7 +1050,7 @@ void WriteSheet(TStream& s, const TWorkbookModel& model, const TSheetModel& shee
                 b.U16(merged[k]->Top - 1).U16(merged[k]->Bottom - 1).U16(merged[k]->Left - 1).U16(merged[k]->Right - 1);
             s.Record(rec::MergedCells, b);
         }
-        if (sheet.TabColor != NoColor)
+        if (sheet.TabColor != NoColor && v == V::V8)
             s.Record(rec::SheetExt, TBytes().U16(rec::SheetExt).U16(0).U32(0).U32(0).U32(0x14).U32(s.ColorIndex(sheet.TabColor)));
     }
     s.Record(rec::Eof);

@@ -126,6 +126,8 @@ TArea TSheetModel::UsedArea() const {
         for (const TCell& cell : data.Cells)
             if (cell.Kind != TCellKind::Blank || cell.Style != 0) take(r, cell.Column + 1, r, cell.Column + 1);
     }
+    // A merged area is used as a whole, so that nothing is written under it.
+    for (const TArea& area : MergedCells) take(area.Top, area.Left, area.Bottom, area.Right);
     if (top == 0) return TArea{};
     return TArea{top, left, bottom, right};
 }

@@ -57,6 +57,10 @@ struct TBorderSpec {
     std::int16_t RightWeight = 0;
     std::int16_t TopWeight = 0;
     std::int16_t BottomWeight = 0;
+    std::int32_t LeftColor = NoColor;  // automatic
+    std::int32_t RightColor = NoColor;
+    std::int32_t TopColor = NoColor;
+    std::int32_t BottomColor = NoColor;
     bool operator==(const TBorderSpec&) const = default;
 };
 
@@ -204,13 +208,11 @@ struct TPageData {
     int Orientation = 0;  // 0 not set, 1 portrait, 2 landscape
     std::string LeftHeader;
     std::string LeftFooter;
-    // What an opened legacy file's page header and footer hold besides the left section: the
-    // left section as the file spells it (its codes intact, written back while LeftHeader
-    // still reads the same) and the centre and right sections ("&C...", "&R...") as they are.
-    std::string FileLeftHeader;
-    std::string FileLeftFooter;
-    std::string OtherHeaderSections;
-    std::string OtherFooterSections;
+    // An opened legacy file's page header and footer as the file spells them (all sections,
+    // every code), written back as they are while LeftHeader and LeftFooter read the same;
+    // else their centre and right sections go with the new left one.
+    std::string FileHeader;
+    std::string FileFooter;
     // An opened legacy file's printer settings (paper, scale, first page, fitting, copies) as
     // its SETUP record holds them, written back with the model's orientation and margins.
     std::string FileSetup;
@@ -311,7 +313,8 @@ public:
     void ClearValue(int row, int column);
 
     // The rectangle from the first to the last cell that holds a value or a format of its
-    // own; A1 alone for an empty sheet. Rows and columns formatted as a whole do not count.
+    // own, merged areas included; A1 alone for an empty sheet. Rows and columns formatted as a
+    // whole do not count.
     TArea UsedArea() const;
 
 private:

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,49 @@ inline std::vector<TFixture> MakeFixtures(const std::string& dir, const std::str
     fixtures.push_back(status == 0 ? TFixture{"Spreadsheet::WriteExcel", dir + "/writeexcel.xls", ""}
                                    : TFixture{"Spreadsheet::WriteExcel", "", "Perl's Spreadsheet::WriteExcel is not installed"});
     return fixtures;
+}
+
+// The row of a "cell|B7|..." or "fmt|B7|..." line of xls_dump.py, of a "cell|7,2|..." line of
+// the model's facts, or of a "row|7|..." line of either; 0 for other lines.
+inline int RowOf(const std::string& line) {
+    std::size_t at = line.find('|');
+    if (at == std::string::npos) return 0;
+    const std::string kind = line.substr(0, at);
+    if (kind != "cell" && kind != "fmt" && kind != "row") return 0;
+    ++at;
+    while (at < line.size() && line[at] >= 'A' && line[at] <= 'Z') ++at;
+    int row = 0;
+    while (at < line.size() && line[at] >= '0' && line[at] <= '9') row = row * 10 + (line[at++] - '0');
+    return row;
+}
+
+// `dump` without the first sheet's rows from `firstRow` on, that sheet's row count set back to
+// match. With `valuesOnly`, the first sheet's cells are reduced to their values and its column
+// and format lines are left out, as a writer formats the columns it writes as a whole.
+inline std::string ComparableDump(const std::string& dump, int firstRow, bool valuesOnly = false) {
+    std::string out;
+    int sheet = 0;
+    for (std::size_t start = 0, end; start < dump.size(); start = end + 1) {
+        end = std::min(dump.find('\n', start), dump.size());
+        std::string line = dump.substr(start, end - start);
+        if (line.rfind("sheet|", 0) == 0) ++sheet;
+        // xlrd tells BIFF5 files of two programs' generations apart by their BOF's build: one form.
+        if (line == "biff|70") line = "biff|50";
+        if (sheet == 1) {
+            if (RowOf(line) >= firstRow) continue;
+            if (valuesOnly && (line.rfind("fmt|", 0) == 0 || line.rfind("col|", 0) == 0)) continue;
+            if (valuesOnly && line.rfind("cell|", 0) == 0) {
+                std::size_t bar = line.find('|', 5);
+                for (int k = 0; k < 2 && bar != std::string::npos; ++k) bar = line.find('|', bar + 1);
+                line = line.substr(0, bar);
+            }
+            const std::size_t rows = line.find("|rows=");
+            if (line.rfind("sheet|", 0) == 0 && rows != std::string::npos)
+                line = line.substr(0, rows) + "|rows=" + std::to_string(firstRow - 1) + line.substr(line.find('|', rows + 1));
+        }
+        out += line + "\n";
+    }
+    return out;
 }
 
 }  // namespace legacyfixtures

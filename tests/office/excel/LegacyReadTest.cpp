@@ -1,6 +1,9 @@
 // Opening the legacy workbook formats: files of our own saved again unchanged as xlrd reads
 // them, a file that LibreOffice wrote, BIFF2 to BIFF4 worksheets built record by record, and
 // the files that must be refused or fail as damaged.
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-stdio.h>
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
 #include <gsf/gsf-output-memory.h>
@@ -356,6 +359,10 @@ TEST(LegacyRead, DamagedFilesFailWithTheirError) {
     // 41 sheets that each reach the last row make more than the limit from a few bytes.
     std::vector<std::string> tall(41, Record(0x0208, TData().U16(65535).U16(0).U16(0).U16(255).U32(0).U16(0x100).U16(15)));
     const std::string biff5Bof = Record(0x0809, TData().U16(0x0500).U16(0x0005).U32(0));
+    // The workbook stream's directory entry claims 2 GB.
+    std::string huge = Workbook(good);
+    const std::string entry = std::string("W\0o\0r\0k\0b\0o\0o\0k\0", 16);
+    for (int k = 0; k < 4; ++k) huge[huge.find(entry) + 120 + k] = k == 3 ? '\x80' : '\0';
 
     const struct {
         const char* Name;
@@ -377,6 +384,7 @@ TEST(LegacyRead, DamagedFilesFailWithTheirError) {
          "lies beyond the last column"},
         {"no end record", Workbook(good.substr(0, good.size() - 4)), "ends without its end record"},
         {"no workbook stream", Compound({{"Other", good}}), "without a workbook stream"},
+        {"a workbook stream of 2 GB", huge, "its workbook stream is damaged: its directory entry claims 2147483648 bytes"},
         {"not a compound file", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(600, 'x'),
          "its compound file is damaged"},
         {"too many rows", Workbook(Biff8Book(tall)), "more cells than can be opened (the limit is 8000000 cells, each row counting as 3)"},
@@ -519,57 +527,31 @@ std::string ModelFacts(const TWorkbookModel& model) {
         for (unsigned char c : p.FileSetup) snprintf(line, sizeof line, "%02x", c), setup += line;
         std::snprintf(line, sizeof line, "page|%g,%g,%g,%g,%g,%g|orientation=%d|", p.Left, p.Right, p.Top, p.Bottom, p.Header,
                       p.Footer, p.Orientation);
-        add(line + p.LeftHeader + "|" + p.FileLeftHeader + "|" + p.OtherHeaderSections + "|" + p.LeftFooter + "|" +
-            p.FileLeftFooter + "|" + p.OtherFooterSections + "|" + setup);
+        add(line + p.LeftHeader + "|" + p.FileHeader + "|" + p.LeftFooter + "|" + p.FileFooter + "|" + setup);
         for (int c = 1; c <= sheet->ColumnCount(); ++c)
             if (const TColumnData* col = sheet->Column(c))
                 add("col|" + std::to_string(c) + "|" + Num(col->Width) + "|" + std::to_string(col->Hidden) + "|" +
                     std::to_string(col->HasStyle ? col->Style : 0));
         for (int r = 1; r <= sheet->RowCount(); ++r) {
             const office::excel::TRowData* row = sheet->Row(r);
-            if (!row) continue;
+            if (!row || (row->Cells.empty() && row->Height < 0 && !row->Hidden && !row->HasStyle)) continue;
             add("row|" + std::to_string(r) + "|" + Num(row->Height) + "|" + std::to_string(row->Hidden));
             for (const office::excel::TCell& cell : row->Cells) {
                 const TStyle& s = model.Styles.Style(cell.Style);
                 const TFontSpec& f = model.Styles.Fonts[s.Font];
                 const TBorderSpec& b = model.Styles.Borders[s.Border];
                 std::snprintf(line, sizeof line,
-                              "|%s %g c%d b%d i%d u%d s%d x%d|fill=%d|border=%d/%d,%d/%d,%d/%d,%d/%d|%s|h%d v%d w%d r%d",
+                              "|%s %g c%d b%d i%d u%d s%d x%d|fill=%d|border=%d/%d/%d,%d/%d/%d,%d/%d/%d,%d/%d/%d|%s|h%d v%d w%d r%d",
                               f.Name.c_str(), f.Size, f.Color, f.Bold, f.Italic, f.Underline, f.Strikethrough, f.Script,
-                              s.Fill == 0 ? -1 : model.Styles.Fills[s.Fill], b.Left, b.LeftWeight, b.Right, b.RightWeight,
-                              b.Top, b.TopWeight, b.Bottom, b.BottomWeight,
+                              s.Fill == 0 ? -1 : model.Styles.Fills[s.Fill], b.Left, b.LeftWeight, b.LeftColor, b.Right,
+                              b.RightWeight, b.RightColor, b.Top, b.TopWeight, b.TopColor, b.Bottom, b.BottomWeight,
+                              b.BottomColor,
                               model.Styles.NumberFormats[s.NumberFormat].c_str(), s.Alignment, s.Vertical, s.WrapText,
                               s.Rotation);
                 add("cell|" + std::to_string(r) + "," + std::to_string(cell.Column + 1) + "|" +
                     Value(model, *sheet, r, cell.Column + 1) + line);
             }
         }
-    }
-    return out;
-}
-
-// `dump` without the lines of the row `row` of the first sheet (xlrd's "cell|A7|" and
-// "fmt|B7|", the model's "row|7|" and "cell|7,"), its row count set back to `row` - 1.
-std::string WithoutAppendedRow(const std::string& dump, int row) {
-    std::string out;
-    int sheet = 0;
-    const std::string number = std::to_string(row);
-    for (const std::string& line : Lines(dump, "")) {
-        if (line.rfind("sheet|", 0) == 0) ++sheet;
-        bool appended = false;
-        if (sheet == 1) {
-            for (const char* kind : {"cell|", "fmt|"})
-                for (char column : {'A', 'B'})
-                    appended = appended || line.rfind(std::string(kind) + column + number + "|", 0) == 0;
-            appended = appended || line.rfind("row|" + number + "|", 0) == 0 || line.rfind("cell|" + number + ",", 0) == 0;
-        }
-        if (appended) continue;
-        const std::string rows = "|rows=" + number + "|";
-        const std::size_t at = line.find(rows);
-        out += (sheet == 1 && at != std::string::npos ? line.substr(0, at) + "|rows=" + std::to_string(row - 1) + "|" +
-                                                           line.substr(at + rows.size())
-                                                     : line) +
-               "\n";
     }
     return out;
 }
@@ -604,14 +586,71 @@ TEST_F(LegacyReadTest, FilesOfOtherProgramsOpenAppendAndSaveAgainWithNothingLost
             book.Call("Close");
             app.Call("Quit");
         }
-        std::system(("cp '" + fixture.File + "' /tmp/i37x/dbg-" + std::to_string(fixture.Name.size()) + ".xls").c_str());
         const std::string after = DumpWithXlrd(fixture.File);
-        EXPECT_EQ(Lines(after, "biff|"), Lines(before, "biff|"));
-        EXPECT_EQ(WithoutAppendedRow(after, row), WithoutAppendedRow(before, row));
+        EXPECT_EQ(legacyfixtures::ComparableDump(after, row), legacyfixtures::ComparableDump(before, row));
         EXPECT_EQ(Lines(after, "cell|A" + std::to_string(row) + "|s|'appended'|").size(), 1u) << after;
         const auto again = LoadWorkbook(fixture.File);
         EXPECT_EQ(again->FileFormat, original->FileFormat);
-        EXPECT_EQ(WithoutAppendedRow(ModelFacts(*again), row), WithoutAppendedRow(modelBefore, row));
+        EXPECT_EQ(legacyfixtures::ComparableDump(ModelFacts(*again), row), legacyfixtures::ComparableDump(modelBefore, row));
     }
     if (!missing.empty()) GTEST_SKIP() << "not made, their program is missing: " << missing;
+}
+
+// A drawing group too large for one record goes on in CONTINUE records, or, as some programs
+// write it, in further drawing group records; both open with their pictures.
+TEST_F(LegacyReadTest, ADrawingGroupInSeveralRecordsOpens) {
+    const std::string file = scratch / "pictures.xls";
+    Save(file, 43);
+    // The "Workbook" stream, its drawing group's CONTINUE records made drawing group records.
+    GError* error = nullptr;
+    GsfInput* input = gsf_input_stdio_new(file.c_str(), &error);
+    ASSERT_NE(input, nullptr);
+    GsfInfile* ole = gsf_infile_msole_new(input, &error);
+    ASSERT_NE(ole, nullptr);
+    GsfInput* stream = gsf_infile_child_by_name(ole, "Workbook");
+    ASSERT_NE(stream, nullptr);
+    std::string data(static_cast<std::size_t>(gsf_input_size(stream)), '\0');
+    ASSERT_TRUE(gsf_input_read(stream, data.size(), reinterpret_cast<guint8*>(data.data())));
+    g_object_unref(stream), g_object_unref(ole), g_object_unref(input);
+    std::size_t split = 0;
+    for (std::size_t at = 0, previous = 0; at + 4 <= data.size();) {
+        const unsigned id = static_cast<unsigned char>(data[at]) | static_cast<unsigned char>(data[at + 1]) << 8;
+        if (id == 0x003C && previous == 0x00EB) data[at] = '\xEB', data[at + 1] = '\0', ++split;
+        previous = id == 0x003C && previous == 0x00EB ? 0x00EB : id;
+        at += 4 + (static_cast<unsigned char>(data[at + 2]) | static_cast<unsigned char>(data[at + 3]) << 8);
+    }
+    ASSERT_GT(split, 0u);
+    const auto model = LoadWorkbookFromMemory(Workbook(data), "split.xls");
+    ASSERT_EQ(model->Images().size(), 1u);
+    EXPECT_EQ(model->Sheets.at(1)->Pictures.size(), 1u);
+    EXPECT_EQ(model->Images()[0].Extension, "png");
+}
+
+// An empty text ends its record with a length of 0; every code's file holding one opens again,
+// keeps it, and saves again unchanged.
+TEST_F(LegacyReadTest, EmptyTextsOpenAgainInEveryCode) {
+    // A workbook whose A1 is an empty shared text and B1 a text, C1 a number.
+    const std::string sst = Record(0x00FC, TData().U32(2).U32(2).U16(0).U8(0).U16(1).U8(0).Raw("x"));
+    const std::string cells = Record(0x00FD, TData().U16(0).U16(0).U16(15).U32(0)) +
+                              Record(0x00FD, TData().U16(0).U16(1).U16(15).U32(1)) +
+                              Record(0x0203, TData().U16(0).U16(2).U16(15).F64(3));
+    const std::string source = scratch / "empty.xls";
+    WriteFile(source, Workbook(Biff8Book({cells}, sst)));
+    for (const int code : {16, 27, 29, 33, 39, 43}) {
+        SCOPED_TRACE(code);
+        const std::string saved = scratch / ("saved" + std::to_string(code) + ".xls");
+        const std::string again = scratch / ("again" + std::to_string(code) + ".xls");
+        OleVariant app = StartExcel();
+        OleVariant book = app.Get("Workbooks").Call("Open", {source});
+        book.Call("SaveAs", {saved, code});
+        book.Call("Close");
+        book = app.Get("Workbooks").Call("Open", {saved});
+        book.Call("SaveAs", {again});
+        book.Call("Close");
+        app.Call("Quit");
+        const auto model = LoadWorkbook(again);
+        const TSheetModel& sheet = *model->Sheets.at(0);
+        EXPECT_EQ(Value(*model, sheet, 1, 1) + " " + Value(*model, sheet, 1, 2) + " " + Value(*model, sheet, 1, 3), "s| s|x n|3");
+        EXPECT_EQ(DumpWithXlrd(again), DumpWithXlrd(saved));
+    }
 }

@@ -52,18 +52,20 @@ for sheet in book.sheets():
             xf = book.xf_list[cell.xf_index]
             font = book.font_list[xf.font_index]
             fmt = book.format_map[xf.format_key].format_str
-            fill = xf.background.pattern_colour_index if xf.background.fill_pattern else "-"
+            # A solid fill in the window's own background colour (65) is no fill to the eye.
+            filled = xf.background.fill_pattern and xf.background.pattern_colour_index != 65
+            fill = xf.background.pattern_colour_index if filled else "-"
             b = xf.border
             print("cell|%s|%s|%r|%s|%s %g%s%s%s c%d|fill=%s|border=%d,%d,%d,%d|align=%d" % (
                 xlrd.cellname(r, c), {1: "s", 2: "n", 3: "d", 4: "b", 5: "e"}.get(cell.ctype, "?"), cell.value, fmt,
-                font.name, font.height / 20, " bold" if font.bold else "", " italic" if font.italic else "",
+                font.name, font.height / 20, " bold" if font.weight >= 600 else "", " italic" if font.italic else "",
                 " underline" if font.underline_type else "", font.colour_index, fill,
                 b.left_line_style, b.right_line_style, b.top_line_style, b.bottom_line_style,
                 xf.alignment.hor_align))
             a, b = xf.alignment, xf.border
             print("fmt|%s|font=%s strike=%d script=%d|fill=%s|wrap=%d vert=%d rot=%d|border=%s" % (
                 xlrd.cellname(r, c), rgb(font.colour_index), font.struck_out, font.escapement,
-                rgb(xf.background.pattern_colour_index) if xf.background.fill_pattern else "-",
+                rgb(xf.background.pattern_colour_index) if filled else "-",
                 a.text_wrapped, a.vert_align, a.rotation,
                 ",".join("%d:%s" % (getattr(b, side + "_line_style"), rgb(getattr(b, side + "_colour_index")))
                          if getattr(b, side + "_line_style") else "0" for side in ("left", "right", "top", "bottom"))))

@@ -11,6 +11,7 @@
 #include "library/engines/TbnEngine.h"
 #include "library/writers/Tbn2OLE.h"
 #include "office/excel/ExcelServer.h"
+#include "tests/office/excel/LegacyFixtures.h"
 #include "tests/office/package/PackageTestSupport.h"
 #include "tests/platform/forms/FormsTestSupport.h"
 #include "tests/support/FormatSettingsGuard.h"
@@ -127,7 +128,7 @@ TEST_F(LegacyMerge, AMergeIntoAOneSheetFileKeepsItsRowsWhateverTheNames) {
         {evExcel2FarEast, "biff|21", "other.xls", "Data", false},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(std::to_string(c.Version) + " " + c.File + (c.Auto ? " without a code" : ""));
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.Version)) + " " + c.File + (c.Auto ? " without a code" : ""));
         const std::string file = Scratch / c.File;
         std::remove(file.c_str());
         Rows = {{"Angelfish", 2}, {"Barracuda", 12}};
@@ -149,4 +150,37 @@ TEST_F(LegacyMerge, AMergeIntoAOneSheetFileKeepsItsRowsWhateverTheNames) {
                                   "cell|A4|s|'Name'", "cell|B4|s|'Count'", "cell|A5|s|'Cod'", "cell|B5|n|7.0"}))
             << out;
     }
+}
+
+// The legacy files of other programs (see LegacyFixtures.h), merged into on their first sheet:
+// its cells keep their values (the writer formats the columns it writes), every other sheet,
+// name, merged area, page header and footer and printer setting is as it was, the run's rows
+// follow the used ones, and the file keeps its format.
+TEST_F(LegacyMerge, AMergeIntoFilesOfOtherProgramsLosesNothing) {
+    std::string missing;
+    for (const legacyfixtures::TFixture& fixture :
+         legacyfixtures::MakeFixtures(Scratch.Path(), TABULON_EXCEL_TEST_DIR)) {
+        SCOPED_TRACE(fixture.Name);
+        if (fixture.File.empty()) {
+            missing += fixture.Name + ": " + fixture.Missing + "; ";
+            continue;
+        }
+        int status = 0;
+        const std::string script = std::string(TABULON_EXCEL_TEST_DIR) + "/xls_dump.py";
+        const std::string before = packagetest::RunProgram({packagetest::SystemPython, script, fixture.File}, status);
+        ASSERT_EQ(status, 0) << before;
+        const std::size_t at = before.find("\nsheet|") + 7;
+        const std::string sheet = before.substr(at, before.find('|', at) - at);
+        int used = 0;
+        for (const std::string& line : TLines{before.substr(before.find("|rows=") + 6)}) used = std::stoi(line);
+        Rows = {{"Cod", 7}};
+        Run(fixture.File, evExcelAuto, true, sheet);
+        const std::string after = packagetest::RunProgram({packagetest::SystemPython, script, fixture.File}, status);
+        ASSERT_EQ(status, 0) << after;
+        EXPECT_EQ(legacyfixtures::ComparableDump(after, used + 1, true), legacyfixtures::ComparableDump(before, used + 1, true));
+        const std::string row = std::to_string(used + 2);
+        EXPECT_NE(after.find("cell|A" + row + "|s|'Cod'|"), std::string::npos) << after;
+        EXPECT_NE(after.find("cell|B" + row + "|n|7.0|"), std::string::npos) << after;
+    }
+    if (!missing.empty()) GTEST_SKIP() << "not made, their program is missing: " << missing;
 }
