@@ -56,7 +56,6 @@ constexpr int dbPessimistic = 2;
 constexpr int dbUpdateRegular = 1;
 constexpr std::uint32_t dbSystemObject = 0x80000002u;
 
-constexpr const char* strOldTableKept = "The table %s was not replaced; it is as it was before the export.";
 constexpr const char* strRecordsStored = "%d records of this export were stored in the table %s before the error.";
 
 // Adds `text` to the error in `failure` when it is one of the platform's.
@@ -465,7 +464,7 @@ void TTabulonToAccess::Prepare() {
     if (!failure) return;
     // The error says what the file now holds of this run.
     if (runFailed && !building.empty())
-        AddToError(failure, platform::Format(strOldTableKept, {TableName()}));
+        AddToError(failure, platform::Format(GetLanguageString(129), {TableName()}));
     else if (runFailed && stored >= 0 && closed)
         AddToError(failure, platform::Format(strRecordsStored, {stored, TableName()}));
     std::rethrow_exception(failure);

@@ -9,6 +9,7 @@
 
 #include "library/core/ExCnst.h"
 #include "library/writers/Tbn2OLE.h"
+#include "library/writers/TargetFile_p.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/db/BlobFields.h"
 #include "platform/db/Field.h"
@@ -90,6 +91,7 @@ struct TTabulonToExcel::TRun {
     int Visible = 0;           // visible columns
     int SheetRows = 0;         // the rows a sheet has
     std::string SheetName;
+    bool Saved = false;        // the workbook is saved under FileName
 };
 
 std::string TTabulonToExcel::ExcelColumnName(int N) {
@@ -149,6 +151,10 @@ std::string TTabulonToExcel::GetFormat(platform::TFieldType FieldType) const {
 }
 
 void TTabulonToExcel::Prepare() {
+    // A folder that cannot take the workbook is refused before the application starts.
+    if (const std::string reason = target_file::FolderRefusal(FileName()); !reason.empty())
+        throw platform::EFCreateError(platform::Format(target_file::strCannotSave, {FileName(), reason}));
+    const bool replaces = platform::FileExists(FileName());
     if (FUseCurrentInstance) {
         try {
             FExcelApp = platform::GetActiveOleObject(ExcelProgId);
@@ -165,6 +171,9 @@ void TTabulonToExcel::Prepare() {
     try {
         WriteWorkbook(run);
     } catch (...) {
+        // A failed run saves nothing: a workbook that stood at the target is as it was.
+        if (replaces && !run.Saved)
+            target_file::AddToErrorInFlight(platform::Format(GetLanguageString(128), {FileName()}));
         Release(true);
         throw;
     }
@@ -240,6 +249,7 @@ void TTabulonToExcel::WriteWorkbook(TRun& run) {
         FWorkbook.Call("SaveAs", {FileName()});
     else
         FWorkbook.Call("SaveAs", {FileName(), ExcelFileFormats[static_cast<int>(FExcelVersion)]});
+    run.Saved = true;
     FWorkbook.Call("Close");
 }
 

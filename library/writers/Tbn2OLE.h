@@ -159,6 +159,9 @@ private:
     void WritePicture(platform::TField* Field, const std::string& Text, const platform::OleVariant& cell);
     // Closes the document and lets the word processor go (quit when started here).
     void ReleaseDocument();
+    // Makes the document's final paragraph one of the run's own: an opened document's last
+    // paragraph is left as it is and a new, empty one follows it.
+    void OwnFinalParagraph();
 
     std::unique_ptr<TTbnPageSetup> FPageSetup;
     bool FUseCurrentInstance = false;
@@ -174,6 +177,7 @@ private:
     platform::OleVariant FTableRows;  // FTable's Rows, fetched once for the rows it adds
     std::string FDocFileName;
     bool FReplacesFile = false;  // a file stood at FDocFileName and is not appended to
+    bool FFinalParagraphOwn = false;  // the final paragraph is the run's, not the opened document's
     std::vector<std::optional<double>> FColumnWidths;
     int FAnnouncedRows = 0;
     int FAnnouncedCols = 0;
