@@ -17,21 +17,21 @@ namespace fs = std::filesystem;
 using packagetest::RunProgram;
 
 // Runs `argv`, its output and errors captured; a failure shows them.
-void Run(const std::vector<std::string>& argv) {
+void Succeed(const std::vector<std::string>& argv) {
     int status = 0;
     const std::string out = RunProgram(argv, status, true);
     ASSERT_EQ(status, 0) << argv[0] << " " << (argv.size() > 1 ? argv[1] : "") << " failed:\n" << out;
 }
 
 // Runs the minimal program `executable` into `document` and checks what python3-docx reads:
-// one table of a title row and three records.
+// one table of three records.
 void ExpectDocumentOf(const std::string& executable, const std::string& document) {
-    ASSERT_NO_FATAL_FAILURE(Run({executable, document}));
+    ASSERT_NO_FATAL_FAILURE(Succeed({executable, document}));
     int status = 0;
     const std::string dump = RunProgram(
         {packagetest::SystemPython, std::string(TABULON_WORD_TEST_DIR) + "/docx_dump.py", document}, status);
     ASSERT_EQ(status, 0) << "python3-docx could not read " << document << "\n" << dump;
-    for (const char* cell : {"C|1|1|Name|", "C|2|1|Row 1|", "C|3|1|Row 2|", "C|4|1|Row 3|"})
+    for (const char* cell : {"T|3|1|", "C|1|1|Row 1|", "C|2|1|Row 2|", "C|3|1|Row 3|"})
         EXPECT_NE(dump.find(cell), std::string::npos) << cell << " in\n" << dump;
     EXPECT_TRUE(fs::exists(fs::path(executable).parent_path() / "mapi32.so")) << executable;
 }
@@ -46,7 +46,7 @@ TEST(MinimalApplication, BuiltAgainstAnInstalledCopyWritesItsDocument) {
     packagetest::TScratch scratch;
     const std::string prefix = scratch / "prefix";
     const std::string build = scratch / "build";
-    ASSERT_NO_FATAL_FAILURE(Run({TABULON_CMAKE, "--install", TABULON_BUILD_DIR, "--prefix", prefix}));
+    ASSERT_NO_FATAL_FAILURE(Succeed({TABULON_CMAKE, "--install", TABULON_BUILD_DIR, "--prefix", prefix}));
     EXPECT_TRUE(fs::exists(prefix + "/" TABULON_INSTALL_INCLUDEDIR "/library/writers/Tbn2OLE.h"));
     EXPECT_FALSE(fs::exists(prefix + "/" TABULON_INSTALL_INCLUDEDIR "/platform/shell/Process_p.h"));
     EXPECT_FALSE(fs::exists(prefix + "/" TABULON_INSTALL_INCLUDEDIR "/tests"));
@@ -58,8 +58,8 @@ TEST(MinimalApplication, BuiltAgainstAnInstalledCopyWritesItsDocument) {
                                        "-DCMAKE_BUILD_TYPE=" TABULON_BUILD_TYPE};
     if (const std::string launcher = TABULON_CXX_COMPILER_LAUNCHER; !launcher.empty())
         configure.push_back("-DCMAKE_CXX_COMPILER_LAUNCHER=" + launcher);
-    ASSERT_NO_FATAL_FAILURE(Run(configure));
-    ASSERT_NO_FATAL_FAILURE(Run({TABULON_CMAKE, "--build", build}));
+    ASSERT_NO_FATAL_FAILURE(Succeed(configure));
+    ASSERT_NO_FATAL_FAILURE(Succeed({TABULON_CMAKE, "--build", build}));
     ExpectDocumentOf(build + "/tabulon_minimal", scratch / "minimal.doc");
     EXPECT_EQ(packagetest::ReadFile(build + "/mapi32.so"), packagetest::ReadFile(prefix + "/" TABULON_INSTALL_MODULEDIR "/mapi32.so"));
 }
