@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/CustomerRows.h"
 #include "bench/Scratch.h"
 #include "library/engines/TbnEngine.h"
 #include "library/writers/Tbn2OLE.h"
@@ -38,6 +39,7 @@ using namespace tabulon;
 
 namespace {
 
+using benchrows::TextValue;
 using benchscratch::RemoveScratch;
 using benchscratch::ScratchFile;
 
@@ -110,15 +112,6 @@ struct TRun {
         if (Writer->Statistic()->Result() != erCompleted) state.SkipWithError("the export run failed");
     }
 };
-
-platform::Variant TextValue(int row, int column) {
-    switch (column) {
-        case 0: return "Customer " + std::to_string(row);
-        case 1: return std::string("4-976 Sugarloaf Hwy");
-        case 2: return std::string("Kapaa Kauai");
-        default: return std::to_string(row * 37 % 10007) + ".50";
-    }
-}
 
 void TextRows(benchmark::State& state) {
     office::word::RegisterServer();

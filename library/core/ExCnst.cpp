@@ -135,6 +135,9 @@ std::string strStepHeader8 = "File Name";
 std::string strExportColorsFonts = "export data and colors/fonts";
 std::string strExportDataOnly = "export data only";
 std::string strExportOriginalValueTypes = "export the original value types";
+// Added to the error of a failed run whose target stood before it and is left untouched.
+std::string strOldFileKept = "The file %s was not replaced; it is as it was before the export.";
+std::string strOldTableKept = "The table %s was not replaced; it is as it was before the export.";
 
 std::string strExportStart = "Do you want to start the export process?";
 std::string strFileOverwrite = "%s file exists. To overwrite this file?";
@@ -282,6 +285,8 @@ constexpr std::array<std::string*, LanguageIdCount> LanguageTable = {
     &strExportColorsFonts,
     &strExportDataOnly,
     &strExportOriginalValueTypes,
+    &strOldFileKept,
+    &strOldTableKept,
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The library's user-visible texts: 139 process-wide, writable strings holding their English
-// texts from program start, and the language-id table that maps ids 0 to 127 to 126 of them
+// The library's user-visible texts: 141 process-wide, writable strings holding their English
+// texts from program start, and the language-id table that maps ids 0 to 129 to 128 of them
 // (48 and 49 map to none). An application may assign another text to any variable; every later
 // reader, on every component, sees it. Components read most texts by id through
 // GetLanguageString, where OnGetLanguageString may replace them; a text read here by name is
@@ -137,6 +137,8 @@ extern std::string strStepHeader8;  // 124
 extern std::string strExportColorsFonts;  // 125
 extern std::string strExportDataOnly;  // 126
 extern std::string strExportOriginalValueTypes;  // 127
+extern std::string strOldFileKept;  // 128
+extern std::string strOldTableKept;  // 129
 
 // Texts without a language id.
 extern std::string strExportStart;
@@ -154,10 +156,10 @@ extern std::string strField;
 extern std::string strTextFieldName;
 
 // Ids below this may map to a text; every other id, negative ones included, maps to none.
-inline constexpr int LanguageIdCount = 128;
+inline constexpr int LanguageIdCount = 130;
 
 // The variable that language id `id` maps to; null for ids 48 and 49 and every id outside
-// 0 to 127. Ids 29 to 47 name the table types in their declared order (29 + ordinal).
+// 0 to 129. Ids 29 to 47 name the table types in their declared order (29 + ordinal).
 std::string* LanguageVariable(int id);
 
 }  // namespace tabulon

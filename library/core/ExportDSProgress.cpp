@@ -1,6 +1,8 @@
 // The progress window of a run and its cancel state, as TTabulonBaseComponent drives them. The
 // cancel state is one flag per run: the window's while a window exists, else the component's
 // own, so that OnProgress and OnAfterRecord can stop a run that shows no window.
+#include <chrono>
+#include <optional>
 #include <utility>
 
 #include "library/core/ExCnst.h"
@@ -17,6 +19,13 @@
 namespace tabulon {
 
 using platform::Application;
+
+namespace {
+
+// The longest that a run goes on between two repaints of its progress window.
+constexpr std::chrono::milliseconds ProgressFrameInterval{20};
+
+}  // namespace
 
 bool TTabulonBaseComponent::CreateProgressDlg(const std::string& ACaption, const std::string& AText,
                                               const std::string& ACancelCaption, int AMin, int AMax,
@@ -56,6 +65,14 @@ bool TTabulonBaseComponent::UpdateProgressDlg(const std::string& AText, int ACur
     FProgressForm->lblStatus->SetCaption(AText + " (" + platform::IntToStr(ACurrent) + "/" +
                                          platform::IntToStr(FProgressForm->ProgressBar->Max()) + ")");
     FProgressForm->ProgressBar->SetPosition(ACurrent);
+    // A repaint and a pump cost far more than a record: they happen at the first update, at the
+    // last (the bar full) and otherwise once a display frame or so, which is as often as a
+    // person sees the window change or can press Cancel.
+    const auto now = std::chrono::steady_clock::now();
+    std::optional<std::chrono::steady_clock::time_point>& lastShown = FProgressForm->FLastShown;
+    if (lastShown && ACurrent != FProgressForm->ProgressBar->Max() && now - *lastShown < ProgressFrameInterval)
+        return true;
+    lastShown = now;
     FProgressForm->Update();
     // Where Cancel, the close box and the application's other windows are handled.
     Application->ProcessMessages();

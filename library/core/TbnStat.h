@@ -1,9 +1,13 @@
 // The progress window of an export run: a small dialog that stays on top, plays the copy-files
 // animation above a status line, shows a progress bar and offers a Cancel button. It is shown
-// without modality; the run pumps the event queue at every update, which is how a press of
-// Cancel (or Esc, or the close box) reaches it: each only raises the window's cancel flag,
-// which the export component reads before its next record. Built from its form file.
+// without modality; the run sets its status and bar at every update and lets it paint and pumps
+// the event queue at the display's pace, which is how a press of Cancel (or Esc, or the close
+// box) reaches it: each only raises the window's cancel flag, which the export component reads
+// before its next record. Built from its form file.
 #pragma once
+
+#include <chrono>
+#include <optional>
 
 #include "platform/classes/MemberTable.h"
 #include "platform/forms/Form.h"
@@ -45,6 +49,8 @@ private:
 
     platform::TAnimate* FAnimate = nullptr;
     bool FCanceled = false;
+    // When the window last painted and saw its events; unset until the first update.
+    std::optional<std::chrono::steady_clock::time_point> FLastShown;
 };
 
 }  // namespace tabulon

@@ -3,11 +3,17 @@
 // accepted row. Every value crosses as text, a byte array or Null; DAO converts texts to the
 // table field's type. The DAO field objects are taken by position for every value, and nothing
 // is batched: each record is one AddNew, one Fields(k) read and Value write per column, and one
-// Update. Also the unit routine that lists a database's user tables.
+// Update. A table that is replaced is written under a name of the run's own first and swapped
+// into place in one engine transaction; a failed run says in its error what the file now holds.
+// Also the unit routine that lists a database's user tables.
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "library/core/ExCnst.h"
 #include "library/writers/Tbn2OLE.h"
@@ -51,16 +57,38 @@ constexpr int dbPessimistic = 2;
 constexpr int dbUpdateRegular = 1;
 constexpr std::uint32_t dbSystemObject = 0x80000002u;
 
-constexpr const char* strOldTableKept = "The table %s was not replaced; it is as it was before the export.";
+constexpr const char* strRecordsStored = "%d records of this export were stored in the table %s before the error.";
 
-// Adds to the error in flight that the table the run was to replace is kept.
-void TellOldTableKept(const std::string& table) {
+// Adds `text` to the error in `failure` when it is one of the platform's.
+void AddToError(const std::exception_ptr& failure, const std::string& text) {
     try {
-        std::rethrow_exception(std::current_exception());
+        std::rethrow_exception(failure);
     } catch (platform::Exception& error) {
-        error.SetMessage(error.Message() + "\n" + platform::Format(strOldTableKept, {table}));
+        error.SetMessage(error.Message() + "\n" + text);
     } catch (...) {
     }
+}
+
+// The table a run builds in place of `table` until it is complete: a name of its own that
+// carries the run's process number, so that no other run takes it for its own, and that the
+// next run on the file knows it for a dead run's left-over.
+std::string RunTableName(const std::string& table) {
+    return "~" + (table.size() <= 48 ? table : std::string("export")) + "~" + std::to_string(::getpid());
+}
+
+bool IsRunTableName(const std::string& name) {
+    const std::size_t mark = name.rfind('~');
+    if (name.size() < 4 || name[0] != '~' || mark == std::string::npos || mark < 2) return false;
+    const std::size_t digits = name.size() - mark - 1;
+    if (digits == 0 || digits > 10) return false;
+    for (std::size_t k = mark + 1; k < name.size(); ++k)
+        if (name[k] < '0' || name[k] > '9') return false;
+    return true;
+}
+
+bool IsDaoError(const platform::Exception& error, std::uint32_t number) {
+    const auto* ole = dynamic_cast<const platform::EOleException*>(&error);
+    return ole != nullptr && static_cast<std::uint32_t>(ole->ErrorCode()) == 0x800A0000u + number;
 }
 
 // Runs `step`, keeping its error in `failure` when it is the first one.
@@ -71,22 +99,6 @@ void Attempt(std::exception_ptr& failure, F&& step) {
     } catch (...) {
         if (!failure) failure = std::current_exception();
     }
-}
-
-// Runs `body`, then `cleanup`, also when `body` raises; the body's error wins over one that
-// the cleanup raises on the way out.
-template <class Body, class Cleanup>
-void WithCleanup(Body&& body, Cleanup&& cleanup) {
-    try {
-        body();
-    } catch (...) {
-        try {
-            cleanup();
-        } catch (...) {
-        }
-        throw;
-    }
-    cleanup();
 }
 
 // A new engine of `progId`, or the running one when `attach` is set.
@@ -201,31 +213,70 @@ void TTabulonToAccess::ObtainEngine() {
 
 void TTabulonToAccess::OpenOrCreateDatabase() {
     const std::string& name = FileName();
+    const auto open = [&] {
+        if (FPassword.empty())
+            FDatabase = FDBEngine.Call("OpenDatabase", {name});
+        else
+            FDatabase = FDBEngine.Call("OpenDatabase", {Named("Name", name), Named("Connect", ";PWD=" + FPassword)});
+        FDatabaseOpen = true;
+    };
+    std::exception_ptr openError;
     if (platform::FileExists(name)) {
         try {
-            if (FPassword.empty())
-                FDatabase = FDBEngine.Call("OpenDatabase", {name});
-            else
-                FDatabase = FDBEngine.Call("OpenDatabase", {Named("Name", name), Named("Connect", ";PWD=" + FPassword)});
-            FDatabaseOpen = true;
+            open();
             return;
         } catch (const platform::Exception&) {
-            // Not opened: the creation below reports why (DAO refuses to create over a file).
+            openError = std::current_exception();
         }
     }
     const std::string locale = ";LANGID=0x0409;CP=" + std::to_string(platform::GetACP()) + ";COUNTRY=0";
-    FDatabase = FDBEngine.Call("CreateDatabase", {name, locale, 0});
-    FDatabaseOpen = true;
+    try {
+        FDatabase = FDBEngine.Call("CreateDatabase", {name, locale, 0});
+        FDatabaseOpen = true;
+    } catch (const platform::Exception& error) {
+        constexpr std::uint32_t DatabaseExists = 3204;
+        if (!IsDaoError(error, DatabaseExists)) throw;
+        // The file that did not open says why itself; one that another run made meanwhile
+        // (it waited for that run) is opened and written after it.
+        if (openError) std::rethrow_exception(openError);
+        open();
+    }
 }
 
-int TTabulonToAccess::FindTable() const { return FindTable(TableName()); }
+void TTabulonToAccess::RemoveDeadRunTables() {
+    // The transaction waits for another run on the file; from then on this run holds the file
+    // until it closes it, so a run table still there is one of a run that ended without
+    // removing it.
+    FDBEngine.Call("BeginTrans");
+    try {
+        const OleVariant tableDefs = FDatabase.Get("TableDefs");
+        std::vector<std::string> dead;
+        const int count = tableDefs.Get("Count").AsInteger();
+        for (int i = 0; i < count; ++i) {
+            std::string name = tableDefs.Get("Item", {i}).Get("Name").AsString();
+            if (IsRunTableName(name)) dead.push_back(std::move(name));
+        }
+        for (const std::string& name : dead) tableDefs.Call("Delete", {name});
+        FDBEngine.Call("CommitTrans");
+    } catch (...) {
+        try {
+            FDBEngine.Call("Rollback");
+        } catch (const platform::Exception&) {
+        }
+        throw;
+    }
+}
 
-int TTabulonToAccess::FindTable(const std::string& name) const {
-    const OleVariant tableDefs = FDatabase.Get("TableDefs");
-    const int count = tableDefs.Get("Count").AsInteger();
-    for (int i = 0; i < count; ++i)
-        if (platform::CompareText(tableDefs.Get("Item", {i}).Get("Name").AsString(), name) == 0) return i;
-    return -1;
+std::string TTabulonToAccess::StoredTableName() const {
+    // Found by the engine, which reads the name as it reads every name it stores (case aside,
+    // a byte that is no UTF-8 as U+FFFD), so that the run uses one name throughout.
+    try {
+        return FDatabase.Get("TableDefs").Get("Item", {TableName()}).Get("Name").AsString();
+    } catch (const platform::Exception& error) {
+        constexpr std::uint32_t ItemNotFound = 3265;
+        if (IsDaoError(error, ItemNotFound)) return "";
+        throw;
+    }
 }
 
 void TTabulonToAccess::DefineTable(platform::TFont& workFont, const std::string& name) {
@@ -339,59 +390,85 @@ void TTabulonToAccess::Prepare() {
     ObtainEngine();
     auto workFont = std::make_unique<platform::TFont>();
     bool recordsetOpen = false;
-    std::string building;  // the table written in place of TableName's until it is complete
+    bool swapping = false;  // inside the engine's transaction that puts the new table in place
+    std::string building;   // the table written in place of TableName's until it is complete
+    int before = 0;         // the records of the table when the run opened it
+    int stored = -1;        // this run's records in the table that stays; -1: not known
     const auto run = [&] {
         OpenOrCreateDatabase();
+        RemoveDeadRunTables();
         bool define = true;
         if (Options().Contains(soMergeData)) {
-            const int found = FindTable();
-            if (found >= 0) {
+            const std::string stored = StoredTableName();
+            if (!stored.empty()) {
                 define = false;
-                SetTableName(FDatabase.Get("TableDefs").Get("Item", {found}).Get("Name").AsString());
+                SetTableName(stored);
             }
         }
         // A table that stands under the name is replaced only once the new one is complete,
-        // so that a run that fails leaves it as it was.
+        // so that a run that fails or is killed leaves it as it was.
         std::string writing = TableName();
-        if (define && FindTable() >= 0) {
-            const std::string base = "~" + (TableName().size() <= 56 ? TableName() : std::string("export"));
-            writing = base;
-            for (int k = 2; FindTable(writing) >= 0; ++k) writing = base + std::to_string(k);
+        if (define && !StoredTableName().empty()) {
+            writing = RunTableName(TableName());
             building = writing;
         }
-        try {
-            if (define) DefineTable(*workFont, writing);
-            FRecordset = FDatabase.Call("OpenRecordset", {writing, dbOpenTable, 0, dbPessimistic});
-            recordsetOpen = true;
-            WriteRecords(*workFont);
-            if (!building.empty()) {
-                recordsetOpen = false;
-                FRecordset.Call("Close");
-                const OleVariant tableDefs = FDatabase.Get("TableDefs");
-                tableDefs.Call("Delete", {TableName()});
-                // From here the new table is the only one: it stays whatever happens.
-                const std::string complete = std::exchange(building, std::string());
-                tableDefs.Get("Item", {complete}).Put("Name", TableName());
-            }
-        } catch (...) {
-            if (!building.empty()) TellOldTableKept(TableName());
-            throw;
+        if (define) DefineTable(*workFont, writing);
+        FRecordset = FDatabase.Call("OpenRecordset", {writing, dbOpenTable, 0, dbPessimistic});
+        recordsetOpen = true;
+        if (!define) before = FRecordset.Get("RecordCount").AsInteger();
+        WriteRecords(*workFont);
+        if (!building.empty()) {
+            recordsetOpen = false;
+            FRecordset.Call("Close");
+            // The old table goes and the new one takes its name in one transaction.
+            FDBEngine.Call("BeginTrans");
+            swapping = true;
+            const OleVariant tableDefs = FDatabase.Get("TableDefs");
+            tableDefs.Call("Delete", {TableName()});
+            tableDefs.Get("Item", {building}).Put("Name", TableName());
+            FDBEngine.Call("CommitTrans");
+            swapping = false;
+            building.clear();
         }
     };
     // Every step of letting go is taken; a database that this run did not open is not closed.
-    const auto cleanup = [&] {
-        std::exception_ptr failure;
-        if (recordsetOpen) Attempt(failure, [&] { FRecordset.Call("Close"); });
+    bool closed = true;
+    const auto cleanup = [&](std::exception_ptr& failure) {
+        if (swapping) Attempt(failure, [&] { FDBEngine.Call("Rollback"); });
+        // After a failure the table is asked what it holds: a batch that failed to commit is
+        // not in it.
+        if (recordsetOpen && failure && building.empty())
+            Attempt(failure, [&] { stored = FRecordset.Get("RecordCount").AsInteger() - before; });
+        if (recordsetOpen) {
+            std::exception_ptr closing;
+            Attempt(closing, [&] { FRecordset.Call("Close"); });
+            if (closing) stored = -1;  // its last records may not have been kept
+            if (!failure) failure = closing;
+        }
         // What a failed run wrote in place of a table goes; the table stays.
         if (!building.empty() && FDatabaseOpen)
             Attempt(failure, [&] { FDatabase.Get("TableDefs").Call("Delete", {building}); });
         workFont.reset();
-        if (FDatabaseOpen) Attempt(failure, [&] { FDatabase.Call("Close"); });
+        if (FDatabaseOpen) {
+            std::exception_ptr closing;
+            Attempt(closing, [&] { FDatabase.Call("Close"); });
+            closed = !closing;
+            if (!failure) failure = closing;
+        }
         FDatabaseOpen = false;
         FDBEngine = OleVariant();
-        if (failure) std::rethrow_exception(failure);
     };
-    WithCleanup(run, cleanup);
+    std::exception_ptr failure;
+    Attempt(failure, run);
+    const bool runFailed = static_cast<bool>(failure);
+    cleanup(failure);
+    if (!failure) return;
+    // The error says what the file now holds of this run.
+    if (runFailed && !building.empty())
+        AddToError(failure, platform::Format(GetLanguageString(129), {TableName()}));
+    else if (runFailed && stored >= 0 && closed)
+        AddToError(failure, platform::Format(strRecordsStored, {stored, TableName()}));
+    std::rethrow_exception(failure);
 }
 
 void GetTableNames(platform::TStrings* List, const std::string& DatabaseName) {
@@ -409,9 +486,10 @@ void GetTableNames(platform::TStrings* List, const std::string& DatabaseName) {
     } catch (const platform::Exception&) {
         engine = platform::CreateOleObject(Engine35);
     }
-    OleVariant database;
-    try {
-        database = engine.Call("OpenDatabase", {DatabaseName});
+    // A file that cannot be read says why: an empty list would claim a database without tables.
+    const OleVariant database = engine.Call("OpenDatabase", {DatabaseName, false, true});
+    std::exception_ptr failure;
+    Attempt(failure, [&] {
         const OleVariant tableDefs = database.Get("TableDefs");
         const int count = tableDefs.Get("Count").AsInteger();
         for (int i = 0; i < count; ++i) {
@@ -419,16 +497,10 @@ void GetTableNames(platform::TStrings* List, const std::string& DatabaseName) {
             const auto attributes = static_cast<std::uint32_t>(tableDef.Get("Attributes").AsInt64());
             if ((attributes & dbSystemObject) == 0) List->Add(tableDef.Get("Name").AsString());
         }
-    } catch (const platform::Exception&) {
-        // What could be read stays in the list.
-    }
-    // Only a database that opened is closed; a failed close would hide the names read.
-    if (!platform::VarIsEmpty(database)) {
-        try {
-            database.Call("Close");
-        } catch (const platform::Exception&) {
-        }
-    }
+    });
+    // Closed also after a failure; the first error is the one reported.
+    Attempt(failure, [&] { database.Call("Close"); });
+    if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace tabulon

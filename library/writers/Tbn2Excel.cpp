@@ -10,6 +10,7 @@
 #include "library/core/ExCnst.h"
 #include "library/writers/Tbn2OLE.h"
 #include "library/writers/Tbn2OLE_p.h"
+#include "library/writers/TargetFile_p.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/db/BlobFields.h"
 #include "platform/db/Field.h"
@@ -74,6 +75,7 @@ struct TTabulonToExcel::TRun {
     platform::Variant Values;  // the row array [1..1, 1..Visible], reused for every record
     int UsedRows = 0;          // rows the sheet used before the run
     int Visible = 0;           // visible columns
+    bool Saved = false;        // the workbook is saved under FileName
 };
 
 std::string TTabulonToExcel::ExcelColumnName(int N) {
@@ -133,6 +135,10 @@ std::string TTabulonToExcel::GetFormat(platform::TFieldType FieldType) const {
 }
 
 void TTabulonToExcel::Prepare() {
+    // A folder that cannot take the workbook is refused before the application starts.
+    if (const std::string reason = target_file::FolderRefusal(FileName()); !reason.empty())
+        throw platform::EFCreateError(platform::Format(target_file::strCannotSave, {FileName(), reason}));
+    const bool replaces = platform::FileExists(FileName());
     if (FUseCurrentInstance) {
         try {
             FExcelApp = platform::GetActiveOleObject(ExcelProgId);
@@ -149,6 +155,9 @@ void TTabulonToExcel::Prepare() {
     try {
         WriteWorkbook(run);
     } catch (...) {
+        // A failed run saves nothing: a workbook that stood at the target is as it was.
+        if (replaces && !run.Saved)
+            target_file::AddToErrorInFlight(platform::Format(GetLanguageString(128), {FileName()}));
         Release(true);
         throw;
     }
@@ -221,6 +230,7 @@ void TTabulonToExcel::WriteWorkbook(TRun& run) {
         FWorkbook.Call("SaveAs", {FileName()});
     else
         FWorkbook.Call("SaveAs", {FileName(), ExcelFileFormats[static_cast<int>(FExcelVersion)]});
+    run.Saved = true;
     FWorkbook.Call("Close");
 }
 

@@ -161,6 +161,9 @@ private:
     void WritePicture(platform::TField* Field, const std::string& Text, const platform::OleVariant& cell);
     // Closes the document and lets the word processor go (quit when started here).
     void ReleaseDocument();
+    // Makes the document's final paragraph one of the run's own: an opened document's last
+    // paragraph is left as it is and a new, empty one follows it.
+    void OwnFinalParagraph();
 
     std::unique_ptr<TTbnPageSetup> FPageSetup;
     bool FUseCurrentInstance = false;
@@ -176,6 +179,7 @@ private:
     platform::OleVariant FTableRows;  // FTable's Rows, fetched once for the rows it adds
     std::string FDocFileName;
     bool FReplacesFile = false;  // a file stood at FDocFileName and is not appended to
+    bool FFinalParagraphOwn = false;  // the final paragraph is the run's, not the opened document's
     std::vector<std::optional<double>> FColumnWidths;
     int FAnnouncedRows = 0;
     int FAnnouncedCols = 0;
@@ -362,11 +366,13 @@ private:
     // The engine by MSAccessVersion and UseCurrentInstance; the last attempt's error when none
     // can be had.
     void ObtainEngine();
-    // Opens FileName, or creates it when it does not exist or cannot be opened.
+    // Opens FileName, or creates it when it does not exist; an existing file that does not
+    // open gives its own error. A file that another run made meanwhile is opened.
     void OpenOrCreateDatabase();
-    // The index in TableDefs of the table named TableName (or `name`; case aside), or -1.
-    int FindTable() const;
-    int FindTable(const std::string& name) const;
+    // Waits for other runs on the file, then removes the tables that dead runs were building.
+    void RemoveDeadRunTables();
+    // The name as the database stores it of the table named TableName (case aside), or "".
+    std::string StoredTableName() const;
     // Defines the table `name`, one field per visible column.
     void DefineTable(platform::TFont& workFont, const std::string& name);
     // The record loop, from First to Eof or a cancel.
@@ -388,8 +394,7 @@ private:
 // Fills `List` with the names of the user tables of the database file `DatabaseName`, in the
 // order of its table collection; system tables are left out. An empty name raises "Property
 // DatabaseName is not specified."; a file that does not exist gives an empty list; a missing
-// engine raises its creation error; errors while the tables are read are consumed, the names
-// read so far kept.
+// engine raises its creation error, and so does a file that cannot be read as a database.
 void GetTableNames(platform::TStrings* List, const std::string& DatabaseName);
 
 }  // namespace tabulon

@@ -14,6 +14,7 @@
 
 #include "library/writers/Tbn2OLE.h"
 #include "library/writers/Tbn2OLE_p.h"
+#include "library/writers/TargetFile_p.h"
 #include "platform/classes/Stream.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/db/BlobFields.h"
@@ -60,8 +61,6 @@ constexpr platform::TColor IndexedColors[] = {
 constexpr int VerticalBorders[] = {-2, -4, -6};
 constexpr int HorizontalBorders[] = {-1, -3, -5};
 
-constexpr const char* strOldFileKept = "The file %s was not replaced; it is as it was before the export.";
-
 // Whether two names name one file (a link to it, another path).
 bool SameFile(const std::string& one, const std::string& other) {
     std::error_code error;
@@ -76,16 +75,6 @@ bool IsReadOnly(const std::string& fileName) {
     if (error) return false;
     return (perms & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) == fs::perms::none ||
            ::access(fileName.c_str(), W_OK) != 0;
-}
-
-// Adds to the error in flight that the file at the target was not touched.
-void TellOldFileKept(const std::string& fileName) {
-    try {
-        std::rethrow_exception(std::current_exception());
-    } catch (platform::Exception& error) {
-        error.SetMessage(error.Message() + "\n" + platform::Format(strOldFileKept, {fileName}));
-    } catch (...) {
-    }
 }
 
 // Runs `step`, keeping its error in `failure` when it is the first one.
@@ -190,6 +179,9 @@ void TTabulonToWord::InternalFileCreate(const std::string& Name) {
     if (platform::FileExists(Name) && IsReadOnly(Name))
         throw platform::EFCreateError(platform::Format(platform::rtlconsts::SFCreateError, {Name}) +
                                       ": the file is read-only");
+    // So is a folder that cannot take the saved file, rather than after the last record.
+    if (const std::string reason = target_file::FolderRefusal(Name); !reason.empty())
+        throw platform::EFCreateError(platform::Format(target_file::strCannotSave, {Name, reason}));
     if (IsUnassigned(FWordApp)) {
         if (FUseCurrentInstance) {
             try {
@@ -229,6 +221,9 @@ void TTabulonToWord::InternalFileCreate(const std::string& Name) {
             // not wait for one another.
             documents.Call("Open", {Named("FileName", FTemplateFile), Named("ReadOnly", !SameFile(FTemplateFile, Name))});
         FDocument = FWordApp.Get("ActiveDocument");
+        // A document that holds nothing but its final mark (a new one) gives its paragraph to
+        // the first line; any other keeps its last paragraph, text and formatting alike.
+        FFinalParagraphOwn = FDocument.Get("Content").Get("End").AsInteger() <= 1;
         if (!FPageSetup->UseDefault()) {
             const OleVariant setup = FDocument.Get("PageSetup");
             const auto margin = [&](const char* name, float value) {
@@ -277,10 +272,19 @@ int TTabulonToWord::TableColumnCount() const {
     return Layout() == elTabularForm ? std::min(announced, 62) : announced - 1;
 }
 
+void TTabulonToWord::OwnFinalParagraph() {
+    if (FFinalParagraphOwn) return;
+    // Inserted at the end of the last paragraph, the mark ends that paragraph where its text
+    // ends; what follows it is a new paragraph.
+    FDocument.Call("Range").Call("InsertParagraphAfter");
+    FFinalParagraphOwn = true;
+}
+
 void TTabulonToWord::MakeTable() {
     FAnnouncedCols = std::min(FAnnouncedCols, 63);
     const int n = TableColumnCount();
     if (n < 1) return;
+    OwnFinalParagraph();
     const int end = FDocument.Get("Content").Get("End").AsInteger() - 1;
     const OleVariant at = FDocument.Call("Range", {end, end});
     FTable = FDocument.Call("Range").Get("Tables").Call(
@@ -353,6 +357,7 @@ void TTabulonToWord::WriteData(platform::TField* Field, TCellType CellType, int 
         // A paragraph of its own at the end of the document. Its alignment goes to the final
         // paragraph, which takes the line, and to no other: aligning the whole document would
         // undo the alignment of every earlier line and table cell.
+        OwnFinalParagraph();
         const int end = FDocument.Get("Content").Get("End").AsInteger() - 1;
         std::fill(FLastRowLeft.begin(), FLastRowLeft.end(), false);
         FDocument.Call("Range", {end, end}).Get("ParagraphFormat").Put("Alignment", AlignmentCode(Alignment));
@@ -450,7 +455,7 @@ void TTabulonToWord::CloseFileStream() {
     Attempt(failure, [&] {
         inherited::CloseFileStream();
         if (keepOldFile) {
-            TellOldFileKept(FDocFileName);
+            target_file::AddToErrorInFlight(platform::Format(GetLanguageString(128), {FDocFileName}));
             return;
         }
         if (!IsUnassigned(FTable) && FAutoFitColumns) FTable.Get("Columns").Call("AutoFit");

@@ -2,15 +2,19 @@
 #include "office/dao/Connection.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 
 #include "office/dao/DaoErrors.h"
+#include "office/dao/FaultPoint.h"
 #include "office/dao/Password.h"
 #include "office/dao/Recordset.h"
 #include "platform/rtl/SysUtils.h"
@@ -57,6 +61,42 @@ int TypeOfDeclared(std::string declared) {
 
 bool IsBusy(int rc) { return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED; }
 
+constexpr std::string_view JournalSuffix = "-journal";
+// The temporary name of a database being made: the maker's process number follows it.
+constexpr const char* TemporaryPrefix = ".~dao-";
+
+// Why a database at `path` may not be written although the file may be: the journal beside
+// it must fit the folder's name limit and be made in the folder. Empty: it may be written.
+std::string WriteReason(const std::string& file, const std::string& path, const char* action = "written") {
+    const std::filesystem::path name(path);
+    const std::string folder = name.parent_path().string();
+    const long nameMax = ::pathconf(folder.empty() ? "/" : folder.c_str(), _PC_NAME_MAX);
+    if (nameMax > 0 && static_cast<long>(name.filename().string().size() + JournalSuffix.size()) > nameMax)
+        return FileReason(file, action, ENAMETOOLONG) + " Its journal '" + name.filename().string() +
+               std::string(JournalSuffix) + "' would pass the folder's limit of " + std::to_string(nameMax) +
+               " bytes.";
+    if (::access(folder.empty() ? "/" : folder.c_str(), W_OK) != 0)
+        return FileReason(file, action, errno) + (errno == ENOENT || errno == ENOTDIR ? "" : " Its folder may not be written.");
+    return "";
+}
+
+// Removes what killed creations in `folder` left: temporary databases of processes that no
+// longer run, with their journals.
+void RemoveDeadTemporaries(const std::string& folder) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(TemporaryPrefix, 0) != 0) continue;
+        const std::size_t start = std::strlen(TemporaryPrefix);
+        std::size_t end = start;
+        while (end < name.size() && name[end] >= '0' && name[end] <= '9') ++end;
+        if (end == start || end - start > 9 || name.compare(end, 1, "-") != 0) continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(name.substr(start, end - start)));
+        if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        std::filesystem::remove(entry.path(), error);
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<TConnection> TConnection::Open(const std::string& file, bool readOnly, const std::string& password) {
@@ -64,15 +104,15 @@ std::shared_ptr<TConnection> TConnection::Open(const std::string& file, bool rea
     const std::string path = AbsolutePath(file);
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
-        if (errno == EACCES) RaiseDaoError(TDaoError::CannotOpenFile, SourceDBEngine, {file});
+        if (errno == EACCES) RaiseDaoError(TDaoError::CannotOpenFile, SourceDBEngine, {file}, FileReason(file, "opened", errno));
         RaiseDaoError(TDaoError::FileNotFound, SourceDBEngine, {file});
     }
-    if (S_ISDIR(info.st_mode)) RaiseDaoError(TDaoError::CannotOpenFile, SourceDBEngine, {file});
+    if (S_ISDIR(info.st_mode)) RaiseDaoError(TDaoError::CannotOpenFile, SourceDBEngine, {file}, FileReason(file, "opened", EISDIR));
     // Only a file that begins as an SQLite database reaches SQLite: nothing is ever written
     // into a file of another kind, and an empty file is not taken for a new database.
     {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) RaiseDaoError(TDaoError::CannotOpenFile, SourceDBEngine, {file});
+        if (fd < 0) RaiseDaoError(TDaoError::CannotOpenFile, SourceDBEngine, {file}, FileReason(file, "opened", errno));
         char header[16] = {};
         const ssize_t got = ::read(fd, header, sizeof header);
         ::close(fd);
@@ -103,18 +143,25 @@ std::shared_ptr<TConnection> TConnection::Open(const std::string& file, bool rea
         if (!record.empty() && !VerifyPassword(password, record))
             RaiseDaoError(TDaoError::NotValidPassword, SourceDBEngine);
         if (!readOnly) {
-            // A file that may not be written still opens, read-only.
-            try {
-                connection->OpenFile(path, false);
-                connection->FReadOnly = false;
-            } catch (const platform::Exception&) {
-                connection->OpenFile(path, true);
+            // A file that may not be written still opens, read-only; a write then says why.
+            connection->FReadOnlyReason = WriteReason(file, path);
+            if (connection->FReadOnlyReason.empty() && ::access(path.c_str(), W_OK) != 0)
+                connection->FReadOnlyReason = FileReason(file, "written", errno);
+            if (connection->FReadOnlyReason.empty()) {
+                try {
+                    connection->OpenFile(path, false);
+                    connection->FReadOnly = false;
+                } catch (const platform::Exception& error) {
+                    connection->FReadOnlyReason = error.Message();
+                    connection->OpenFile(path, true);
+                }
             }
         }
     }
     if (!connection->FReadOnly) {
-        connection->FDb.TryExec("PRAGMA journal_mode=WAL");
-        connection->FDb.Exec("PRAGMA synchronous=NORMAL");
+        // A file that an earlier version left in WAL mode goes back to the rollback journal
+        // (when no other connection has it open; else the last one to close it does).
+        connection->FDb.TryExec("PRAGMA journal_mode=DELETE");
     }
     connection->LoadCatalog();
     return connection;
@@ -123,46 +170,92 @@ std::shared_ptr<TConnection> TConnection::Open(const std::string& file, bool rea
 std::shared_ptr<TConnection> TConnection::Create(const std::string& file, const std::string& locale) {
     if (file.empty()) RaiseDaoError(TDaoError::InvalidPath, SourceDBEngine, {file});
     const std::string path = AbsolutePath(file);
+    const std::string folder = std::filesystem::path(path).parent_path().string();
     struct stat info {};
     if (::lstat(path.c_str(), &info) == 0) RaiseDaoError(TDaoError::DatabaseExists, SourceDBEngine);
-    // Made exclusively, so that a file that appears meanwhile is never taken over.
-    const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        switch (errno) {
-            case EEXIST: RaiseDaoError(TDaoError::DatabaseExists, SourceDBEngine);
+    const auto failed = [&](int error, const char* action) {
+        switch (error) {
             case ENOENT:
             case ENOTDIR:
-            case ENAMETOOLONG: RaiseDaoError(TDaoError::InvalidPath, SourceDBEngine, {file});
+            case ENAMETOOLONG: RaiseDaoError(TDaoError::InvalidPath, SourceDBEngine, {file}, FileReason(file, action, error));
             case EACCES:
             case EPERM:
-            case EROFS: RaiseDaoError(TDaoError::CannotOpenFile, SourceDBEngine, {file});
-            default: RaiseDaoError(TDaoError::DiskError, SourceDBEngine);
+            case EROFS: RaiseDaoError(TDaoError::CannotOpenFile, SourceDBEngine, {file}, FileReason(file, action, error));
+            default: RaiseDaoError(TDaoError::DiskError, SourceDBEngine, {}, FileReason(file, action, error));
         }
+    };
+    if (const std::string reason = WriteReason(file, path, "made"); !reason.empty()) {
+        const int error = ::access(folder.c_str(), W_OK) != 0 ? errno : ENAMETOOLONG;
+        const bool path = error == ENAMETOOLONG || error == ENOENT || error == ENOTDIR;
+        RaiseDaoError(path ? TDaoError::InvalidPath : TDaoError::CannotOpenFile, SourceDBEngine, {file}, reason);
     }
-    ::close(fd);
     auto connection = std::make_shared<TConnection>();
     connection->FName = file;
+    // Another run making the same name finishes first; then the name is taken.
+    int lockError = 0;
+    connection->FLock = TNameLock::Take(path, lockError);
+    if (!connection->FLock) {
+        if (lockError != 0) failed(lockError, "made");
+        RaiseDaoError(TDaoError::Locked, SourceDBEngine, {}, "The file '" + file + "' is being made by another program.");
+    }
+    if (::lstat(path.c_str(), &info) == 0) RaiseDaoError(TDaoError::DatabaseExists, SourceDBEngine);
+    RemoveDeadTemporaries(folder);
+    static std::atomic<unsigned> serial{0};
+    const std::string temporary = folder + "/" + TemporaryPrefix + std::to_string(::getpid()) + "-" +
+                                  std::to_string(++serial) + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) failed(errno, "made");
+    ::close(fd);
+    const auto removeTemporary = [&] {
+        ::unlink(temporary.c_str());
+        ::unlink((temporary + std::string(JournalSuffix)).c_str());
+    };
     try {
-        connection->OpenFile(path, false);
-        TSqlite& db = connection->FDb;
-        db.Exec("PRAGMA journal_mode=WAL");
-        db.Exec("PRAGMA synchronous=NORMAL");
+        FaultPoint("create:file");
+        TSqlite db;
+        const int rc = db.Open(temporary, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+        if (rc != SQLITE_OK) RaiseSqliteError(rc, nullptr, file);
+        db.Exec("PRAGMA journal_mode=DELETE");
         db.Exec("BEGIN IMMEDIATE");
-        for (const char* sql : CreateSystemTables) db.Exec(sql);
+        const auto check = [&](int code) {
+            if (code != SQLITE_OK && code != SQLITE_DONE) RaiseSqliteError(code, db.Handle(), file);
+        };
+        for (const char* sql : CreateSystemTables) check(db.TryExec(sql));
         TStatement property = db.Prepare("INSERT INTO \"DaoSysProperties\" (\"Name\", \"Value\") VALUES (?1, ?2)");
         property.BindText(1, "Format");
         property.BindText(2, FormatMark);
-        property.Step();
+        check(property.TryStep());
         property.Reset();
         property.BindText(1, "Locale");
         property.BindText(2, locale);
-        property.Step();
-        db.Exec("COMMIT");
+        check(property.TryStep());
+        property = TStatement();
+        FaultPoint("create:tables");
+        check(db.TryExec("COMMIT"));
+        db.Close();
+        FaultPoint("create:complete");
+        // Never over a file that appeared meanwhile (one made by a program without the lock).
+        if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
+            if (errno == EEXIST) RaiseDaoError(TDaoError::DatabaseExists, SourceDBEngine);
+            if (errno != EINVAL && errno != ENOSYS) failed(errno, "made");
+            // A file system without the no-replace rename: a link fails as well over a file.
+            if (::link(temporary.c_str(), path.c_str()) != 0) {
+                if (errno == EEXIST) RaiseDaoError(TDaoError::DatabaseExists, SourceDBEngine);
+                failed(errno, "made");
+            }
+            ::unlink(temporary.c_str());
+        }
     } catch (...) {
-        connection->FDb.Close();
-        ::unlink(path.c_str());
+        removeTemporary();
         throw;
     }
+    // The new name is made durable with its folder.
+    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    FaultPoint("create:named");
+    connection->OpenFile(path, false);
     connection->FOurs = true;
     connection->LoadCatalog();
     return connection;
@@ -170,11 +263,27 @@ std::shared_ptr<TConnection> TConnection::Create(const std::string& file, const 
 
 TConnection::~TConnection() {
     try {
+        if (FUser) FDb.TryExec("ROLLBACK");
         Commit();
     } catch (const std::exception&) {
         // Nothing to report to at release; what was committed before stays.
     }
     FDb.Close();
+    FLock.reset();
+}
+
+void TConnection::RaiseReadOnly(const char* source) const {
+    RaiseDaoError(TDaoError::ReadOnly, source, {}, FReadOnlyReason);
+}
+
+void TConnection::Lock(TDaoError timeout, const char* source, const std::string& table) {
+    if (FLock) return;
+    int error = 0;
+    FLock = TNameLock::Take(AbsolutePath(FName), error);
+    if (FLock) return;
+    if (error != 0) RaiseDaoError(TDaoError::ReadOnly, source, {}, FileReason(FName, "written", error));
+    if (timeout == TDaoError::TableInUse) RaiseDaoError(timeout, source, {table});
+    RaiseDaoError(timeout, source);
 }
 
 void TConnection::OpenFile(const std::string& path, bool readOnly) {
@@ -185,8 +294,10 @@ void TConnection::OpenFile(const std::string& path, bool readOnly) {
 }
 
 const TTableInfo* TConnection::FindTable(std::string_view name) const {
+    std::string valid(name);
+    MakeValidUtf8(valid);
     for (const TTableInfo& table : FTables)
-        if (platform::SameText(table.Name, name)) return &table;
+        if (platform::SameText(table.Name, valid)) return &table;
     return nullptr;
 }
 
@@ -259,6 +370,15 @@ void TConnection::LoadCatalog() {
     }
     FTables = std::move(tables);
     ++FVersion;
+    TStatement version = FDb.Prepare("PRAGMA schema_version");
+    FSchema = version.Step() ? version.Int64(0) : -1;
+}
+
+void TConnection::RefreshCatalog() {
+    TStatement version = FDb.Prepare("PRAGMA schema_version");
+    if (version.Step() && version.Int64(0) == FSchema) return;
+    version = TStatement();
+    LoadCatalog();
 }
 
 int TConnection::TryBegin() {
@@ -266,6 +386,13 @@ int TConnection::TryBegin() {
     if (rc == SQLITE_OK) {
         FBatchStart = std::chrono::steady_clock::now();
         FPending = 0;
+        // What this connection decides from here on, it decides on the file as it is.
+        try {
+            RefreshCatalog();
+        } catch (...) {
+            FDb.TryExec("ROLLBACK");
+            throw;
+        }
     }
     return rc;
 }
@@ -273,10 +400,21 @@ int TConnection::TryBegin() {
 void TConnection::Commit() {
     if (!FDb.IsOpen() || !FDb.InTransaction()) return;
     const int rc = FDb.TryExec("COMMIT");
-    if (rc != SQLITE_OK) RaiseSqliteError(rc, FDb.Handle(), FName);
+    if (rc == SQLITE_OK) return;
+    // SQLite may keep the transaction after a failed commit; it is undone, so that what the
+    // file holds is what was committed before.
+    const std::string file = FName;
+    const int system = sqlite3_system_errno(FDb.Handle());
+    FDb.TryExec("ROLLBACK");
+    if ((rc & 0xFF) == SQLITE_FULL || (rc & 0xFF) == SQLITE_IOERR)
+        RaiseDaoError(TDaoError::DiskError, SourceDatabase, {},
+                      FileReason(file, "written", system != 0 ? system : ((rc & 0xFF) == SQLITE_FULL ? ENOSPC : EIO)));
+    RaiseSqliteError(rc, FDb.Handle(), FName);
 }
 
 void TConnection::ChangeCatalog(const std::string& table, const std::function<void()>& change) {
+    if (FReadOnly) RaiseReadOnly(SourceTableDefs);
+    Lock(TDaoError::TableInUse, SourceTableDefs, table);
     if (FDb.InTransaction()) {
         FDb.Exec("SAVEPOINT catalog");
         try {
@@ -288,6 +426,8 @@ void TConnection::ChangeCatalog(const std::string& table, const std::function<vo
             LoadCatalog();
             throw;
         }
+        LoadCatalog();
+        if (FUser) return;
         // A new or dropped table is made durable at once, not with the next batch.
         Commit();
         if (FHolds > 0) TryBegin();
@@ -303,13 +443,11 @@ void TConnection::ChangeCatalog(const std::string& table, const std::function<vo
             LoadCatalog();
             throw;
         }
+        LoadCatalog();
     }
-    LoadCatalog();
 }
 
 void TConnection::CreateTable(const TTableInfo& info) {
-    if (FReadOnly) RaiseDaoError(TDaoError::ReadOnly, SourceTableDefs);
-    if (FindTable(info.Name) != nullptr) RaiseDaoError(TDaoError::TableExists, SourceTableDefs, {info.Name});
     std::string sql = "CREATE TABLE " + QuoteName(info.Name) + " (";
     for (std::size_t k = 0; k < info.Fields.size(); ++k) {
         const TFieldDef& field = info.Fields[k];
@@ -319,6 +457,7 @@ void TConnection::CreateTable(const TTableInfo& info) {
     }
     sql += ")";
     ChangeCatalog(info.Name, [&] {
+        if (FindTable(info.Name) != nullptr) RaiseDaoError(TDaoError::TableExists, SourceTableDefs, {info.Name});
         FDb.Exec(sql.c_str());
         TStatement object = FDb.Prepare("INSERT INTO \"DaoSysObjects\" (\"Name\", \"Attributes\") VALUES (?1, ?2)");
         object.BindText(1, info.Name);
@@ -342,41 +481,42 @@ void TConnection::CreateTable(const TTableInfo& info) {
     });
 }
 
-void TConnection::DropTable(const std::string& name) {
-    const TTableInfo* table = FindTable(name);
-    if (table == nullptr) RaiseDaoError(TDaoError::ItemNotFound, SourceTableDefs);
-    if (FReadOnly || (table->Attributes & dbSystemObject) != 0) RaiseDaoError(TDaoError::ReadOnly, SourceTableDefs);
-    const std::string stored = table->Name;
+// Raises the in-use error when a record set of this connection is open on `table`.
+void TConnection::CheckNotInUse(const std::string& table) const {
     for (const std::weak_ptr<TRecordset>& weak : FRecordsets)
         if (const auto recordset = weak.lock(); recordset && recordset->IsOpen() &&
-                                                platform::SameText(recordset->TableName(), stored))
-            RaiseDaoError(TDaoError::TableInUse, SourceTableDefs, {stored});
-    const std::string sql = "DROP TABLE " + QuoteName(stored);
-    ChangeCatalog(stored, [&] {
-        FDb.Exec(sql.c_str());
+                                                platform::SameText(recordset->TableName(), table))
+            RaiseDaoError(TDaoError::TableInUse, SourceTableDefs, {table});
+}
+
+void TConnection::DropTable(const std::string& name) {
+    ChangeCatalog(name, [&] {
+        const TTableInfo* table = FindTable(name);
+        if (table == nullptr) RaiseDaoError(TDaoError::ItemNotFound, SourceTableDefs);
+        if ((table->Attributes & dbSystemObject) != 0) RaiseDaoError(TDaoError::ReadOnly, SourceTableDefs);
+        const std::string stored = table->Name;
+        CheckNotInUse(stored);
+        FDb.Exec(("DROP TABLE " + QuoteName(stored)).c_str());
         for (const char* remove : {"DELETE FROM \"DaoSysObjects\" WHERE \"Name\" = ?1",
                                    "DELETE FROM \"DaoSysFields\" WHERE \"TableName\" = ?1"}) {
             TStatement statement = FDb.Prepare(remove);
             statement.BindText(1, stored);
             statement.Step();
         }
+        FaultPoint("catalog:drop");
     });
 }
 
 void TConnection::RenameTable(const std::string& name, const std::string& newName) {
-    const TTableInfo* table = FindTable(name);
-    if (table == nullptr) RaiseDaoError(TDaoError::ItemNotFound, SourceTableDefs);
-    if (FReadOnly || table->Foreign || (table->Attributes & dbSystemObject) != 0)
-        RaiseDaoError(TDaoError::ReadOnly, SourceTableDef);
-    if (FindTable(newName) != nullptr) RaiseDaoError(TDaoError::TableExists, SourceTableDefs, {newName});
-    const std::string stored = table->Name;
-    for (const std::weak_ptr<TRecordset>& weak : FRecordsets)
-        if (const auto recordset = weak.lock(); recordset && recordset->IsOpen() &&
-                                                platform::SameText(recordset->TableName(), stored))
-            RaiseDaoError(TDaoError::TableInUse, SourceTableDefs, {stored});
-    const std::string sql = "ALTER TABLE " + QuoteName(stored) + " RENAME TO " + QuoteName(newName);
-    ChangeCatalog(stored, [&] {
-        FDb.Exec(sql.c_str());
+    ChangeCatalog(name, [&] {
+        const TTableInfo* table = FindTable(name);
+        if (table == nullptr) RaiseDaoError(TDaoError::ItemNotFound, SourceTableDefs);
+        if (table->Foreign || (table->Attributes & dbSystemObject) != 0) RaiseDaoError(TDaoError::ReadOnly, SourceTableDef);
+        const std::string stored = table->Name;
+        if (!platform::SameText(stored, newName) && FindTable(newName) != nullptr)
+            RaiseDaoError(TDaoError::TableExists, SourceTableDefs, {newName});
+        CheckNotInUse(stored);
+        FDb.Exec(("ALTER TABLE " + QuoteName(stored) + " RENAME TO " + QuoteName(newName)).c_str());
         for (const char* rename : {"UPDATE \"DaoSysObjects\" SET \"Name\" = ?2 WHERE \"Name\" = ?1",
                                    "UPDATE \"DaoSysFields\" SET \"TableName\" = ?2 WHERE \"TableName\" = ?1"}) {
             TStatement statement = FDb.Prepare(rename);
@@ -384,11 +524,14 @@ void TConnection::RenameTable(const std::string& name, const std::string& newNam
             statement.BindText(2, newName);
             statement.Step();
         }
+        FaultPoint("catalog:rename");
     });
 }
 
 void TConnection::ChangePassword(const std::string& old, const std::string& password) {
-    if (FReadOnly) RaiseDaoError(TDaoError::ReadOnly, SourceDatabase);
+    if (FReadOnly) RaiseReadOnly(SourceDatabase);
+    // The connect text ";PWD=..." ends a password at ";": one with it could never be given.
+    if (password.find(';') != std::string::npos) RaiseDaoError(TDaoError::NotValidPassword, SourceDatabase);
     std::string record;
     {
         TStatement stored = FDb.Prepare("SELECT \"Value\" FROM \"DaoSysProperties\" WHERE \"Name\" = 'Password'");
@@ -407,7 +550,8 @@ void TConnection::ChangePassword(const std::string& old, const std::string& pass
 }
 
 void TConnection::Hold() {
-    if (FReadOnly) RaiseDaoError(TDaoError::ReadOnly, SourceRecordset);
+    if (FReadOnly) RaiseReadOnly(SourceRecordset);
+    Lock(TDaoError::Locked, SourceRecordset, "");
     if (FHolds == 0 && !FDb.InTransaction()) {
         const int rc = TryBegin();
         if (IsBusy(rc)) RaiseDaoError(TDaoError::Locked, SourceRecordset);
@@ -418,7 +562,7 @@ void TConnection::Hold() {
 
 void TConnection::Release() {
     if (FHolds == 0) return;
-    if (--FHolds == 0) Commit();
+    if (--FHolds == 0 && !FUser) Commit();
 }
 
 void TConnection::BeginStore() {
@@ -429,6 +573,7 @@ void TConnection::BeginStore() {
 }
 
 void TConnection::Stored() {
+    if (FUser) return;
     if (++FPending < BatchRecords && std::chrono::steady_clock::now() - FBatchStart < BatchTime) return;
     Commit();
     // When another writer takes the lock in between, the next record raises the locked error.
@@ -447,12 +592,53 @@ void TConnection::Close() {
     FHolds = 0;
     std::exception_ptr failure;
     try {
+        // A transaction of the caller's that was not committed is undone, as DAO does.
+        if (FUser) {
+            FUser = false;
+            FDb.TryExec("ROLLBACK");
+        }
         Commit();
     } catch (...) {
         failure = std::current_exception();
     }
     FDb.Close();
+    FLock.reset();
     if (failure) std::rethrow_exception(failure);
+}
+
+void TConnection::BeginTransaction() {
+    if (FReadOnly) RaiseReadOnly(SourceDatabase);
+    if (FUser) RaiseDaoError(TDaoError::InvalidOperation, SourceDBEngine);
+    Lock(TDaoError::Locked, SourceDBEngine, "");
+    // Records of an open batch belong to no transaction of the caller's: they are kept.
+    Commit();
+    const int rc = TryBegin();
+    if (IsBusy(rc)) RaiseDaoError(TDaoError::Locked, SourceDBEngine);
+    if (rc != SQLITE_OK) RaiseSqliteError(rc, FDb.Handle(), FName);
+    FUser = true;
+}
+
+void TConnection::CommitTransaction() {
+    if (!FUser) RaiseDaoError(TDaoError::CommitWithoutBegin, SourceDBEngine);
+    FaultPoint("commit");
+    const int rc = FDb.TryExec("COMMIT");
+    if (rc != SQLITE_OK) {
+        // Not committed: nothing of it stays, and the caller hears why.
+        FDb.TryExec("ROLLBACK");
+        FUser = false;
+        LoadCatalog();
+        RaiseSqliteError(rc, FDb.Handle(), FName);
+    }
+    FUser = false;
+    if (FHolds > 0) TryBegin();
+}
+
+void TConnection::RollbackTransaction() {
+    if (!FUser) RaiseDaoError(TDaoError::CommitWithoutBegin, SourceDBEngine);
+    FUser = false;
+    FDb.TryExec("ROLLBACK");
+    LoadCatalog();
+    if (FHolds > 0) TryBegin();
 }
 
 }  // namespace office::dao

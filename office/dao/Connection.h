@@ -8,14 +8,20 @@
 // so that a table reopened later has the definition it was given. A table without rows there
 // (made by another tool) is listed from SQLite's own schema and cannot be written.
 //
-// Writing: a record set open for writing holds SQLite's write lock (BEGIN IMMEDIATE) for as
-// long as it is open, which is DAO's pessimistic locking across processes; another writer waits
-// for the busy timeout and then gets DAO's locked error. Stored records are committed in
-// batches: when a record set closes, when the last reference goes, and whenever the batch is
-// BatchTime old or holds BatchRecords records, so that a killed process loses at most the
-// records of the last fraction of a second. The file is in WAL mode with synchronous=NORMAL:
-// a commit appends to the log without waiting for the disk, a killed process leaves a log that
-// the next opener replays, and readers are never blocked by the writer.
+// A new database is made under a temporary name in its folder and renamed into place only
+// once its system tables are committed: its name never shows a half-made file.
+//
+// Writing: the first change a connection makes takes the lock on the database's name (see
+// NameLock.h), held until the connection closes, so that two runs on one file take turns; the
+// catalog is read again whenever another process changed it. A record set open for writing
+// also holds SQLite's write lock (BEGIN IMMEDIATE) for as long as it is open. Stored records
+// are committed in batches: when a record set closes, when the last reference goes, and
+// whenever the batch is BatchTime old or holds BatchRecords records, so that a killed process
+// loses at most the records of the last fraction of a second. A transaction of the caller's
+// (BeginTrans .. CommitTrans) holds everything until it commits, so that dropping a table and
+// renaming another in its place is one change. The file is in rollback-journal mode: a killed
+// process leaves a journal that the next writer rolls back, and a closed file is one file that
+// a reader who may not write it or its folder reads.
 #pragma once
 
 #include <chrono>
@@ -25,7 +31,9 @@
 #include <string>
 #include <vector>
 
+#include "office/dao/DaoErrors.h"
 #include "office/dao/FieldValue.h"
+#include "office/dao/NameLock.h"
 #include "office/dao/Sqlite.h"
 
 namespace office::dao {
@@ -60,6 +68,8 @@ public:
 
     bool IsClosed() const { return !FDb.IsOpen(); }
     bool IsReadOnly() const { return FReadOnly; }
+    // Raises DAO's read-only error from `source`, with the reason the file opened read-only.
+    [[noreturn]] void RaiseReadOnly(const char* source) const;
     const std::string& FileName() const { return FName; }
     TSqlite& Db() { return FDb; }
 
@@ -67,7 +77,8 @@ public:
     // every change of the catalog.
     const std::vector<TTableInfo>& Tables() const { return FTables; }
     int Version() const { return FVersion; }
-    // The table named `name` (case aside), or null.
+    // The table named `name` (case aside, an invalid UTF-8 byte read as U+FFFD as in every
+    // name the engine stores), or null.
     const TTableInfo* FindTable(std::string_view name) const;
 
     // Makes a table of `info`'s fields; raises DAO's errors (the name taken, the file locked).
@@ -77,7 +88,15 @@ public:
     void RenameTable(const std::string& name, const std::string& newName);
 
     // Replaces the password record (empty: no password); `old` must be the current password.
+    // A password with ";" is refused: a connect text could not give it back.
     void ChangePassword(const std::string& old, const std::string& password);
+
+    // The caller's transaction: Begin takes the write lock (waiting for another writer),
+    // Commit makes every change since durable at once, Rollback undoes them.
+    void BeginTransaction();
+    void CommitTransaction();
+    void RollbackTransaction();
+    bool InUserTransaction() const { return FUser; }
 
     // The write lock of a record set: Hold takes it (DAO's locked error when another process
     // has it), Release gives it back with the last holder, committing what is stored.
@@ -95,9 +114,16 @@ public:
 
 private:
     void OpenFile(const std::string& path, bool readOnly);
+    // Takes the name's lock once for the connection's life; raises `timeout` from `source`
+    // (naming `table` when it names one) when another writer keeps it.
+    void Lock(TDaoError timeout, const char* source, const std::string& table);
     void LoadCatalog();
+    void CheckNotInUse(const std::string& table) const;
+    // Reads the catalog again when another connection changed the schema since.
+    void RefreshCatalog();
     std::vector<TFieldDef> SchemaFields(const std::string& table);
-    // Runs `change` as one atomic change of the catalog (inside the batch when one is open).
+    // Runs `change` as one atomic change of the catalog (inside the batch or the caller's
+    // transaction when one is open), on the catalog as it is in the file.
     void ChangeCatalog(const std::string& table, const std::function<void()>& change);
     int TryBegin();
     void Commit();
@@ -105,7 +131,11 @@ private:
     TSqlite FDb;
     std::string FName;
     bool FReadOnly = false;
+    std::string FReadOnlyReason;  // why a file opened for writing opened read-only
     bool FOurs = false;
+    bool FUser = false;             // in the caller's transaction
+    std::int64_t FSchema = -1;      // SQLite's schema version the catalog was read at
+    std::unique_ptr<TNameLock> FLock;
     std::vector<TTableInfo> FTables;
     int FVersion = 0;
     int FHolds = 0;

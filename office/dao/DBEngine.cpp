@@ -33,12 +33,56 @@ std::shared_ptr<TDBEngine> TDBEngine::Create(platform::TCLSID classId) {
 TDBEngine::~TDBEngine() { platform::RevokeActiveObject(FRunning); }
 
 std::shared_ptr<TDatabase> TDBEngine::OpenDatabase(const std::string& name, bool readOnly, const std::string& connect) {
-    return std::make_shared<TDatabase>(TConnection::Open(name, readOnly, ConnectPassword(connect)));
+    std::shared_ptr<TConnection> connection = TConnection::Open(name, readOnly, ConnectPassword(connect));
+    OpenConnections();
+    FConnections.push_back(connection);
+    return std::make_shared<TDatabase>(std::move(connection));
 }
 
 std::shared_ptr<TDatabase> TDBEngine::CreateDatabase(const std::string& name, const std::string& locale) {
-    return std::make_shared<TDatabase>(TConnection::Create(name, locale));
+    std::shared_ptr<TConnection> connection = TConnection::Create(name, locale);
+    OpenConnections();
+    FConnections.push_back(connection);
+    return std::make_shared<TDatabase>(std::move(connection));
 }
+
+std::vector<std::shared_ptr<TConnection>> TDBEngine::OpenConnections() {
+    std::erase_if(FConnections, [](const std::weak_ptr<TConnection>& weak) {
+        const auto connection = weak.lock();
+        return !connection || connection->IsClosed();
+    });
+    std::vector<std::shared_ptr<TConnection>> open;
+    for (const std::weak_ptr<TConnection>& weak : FConnections)
+        if (auto connection = weak.lock()) open.push_back(std::move(connection));
+    return open;
+}
+
+void TDBEngine::BeginTrans() {
+    const std::vector<std::shared_ptr<TConnection>> open = OpenConnections();
+    for (std::size_t k = 0; k < open.size(); ++k) {
+        try {
+            open[k]->BeginTransaction();
+        } catch (...) {
+            for (std::size_t j = 0; j < k; ++j)
+                if (open[j]->InUserTransaction()) open[j]->RollbackTransaction();
+            throw;
+        }
+    }
+}
+
+void TDBEngine::EndTrans(void (TConnection::*end)()) {
+    bool any = false;
+    for (const std::shared_ptr<TConnection>& connection : OpenConnections())
+        if (connection->InUserTransaction()) {
+            any = true;
+            ((*connection).*end)();
+        }
+    if (!any) RaiseDaoError(TDaoError::CommitWithoutBegin, SourceDBEngine);
+}
+
+void TDBEngine::CommitTrans() { EndTrans(&TConnection::CommitTransaction); }
+
+void TDBEngine::Rollback() { EndTrans(&TConnection::RollbackTransaction); }
 
 const DispatchTable& TDBEngine::Members() const {
     static const DispatchTable table =
@@ -54,7 +98,10 @@ const DispatchTable& TDBEngine::Members() const {
                         // Option (the file version, encryption) is not read: there is one format,
                         // and a password never encrypts.
                         return e.CreateDatabase(a[0].String(), a[1].String());
-                    });
+                    })
+            .Method("BeginTrans", &TDBEngine::BeginTrans)
+            .Method("CommitTrans", {"Option"}, [](TDBEngine& e, const DispArgs&) { e.CommitTrans(); })
+            .Method("Rollback", &TDBEngine::Rollback);
     return table;
 }
 

@@ -2,6 +2,7 @@
 #include "office/dao/DaoErrors.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "platform/ole/OleError.h"
 
@@ -74,6 +75,8 @@ const char* TextOf(TDaoError error) {
             return "Object invalid or no longer set.";
         case TDaoError::ConversionError:
             return "Data type conversion error.";
+        case TDaoError::CommitWithoutBegin:
+            return "You tried to commit or roll back a transaction without first beginning a transaction.";
     }
     return "Unknown error.";
 }
@@ -83,8 +86,18 @@ const char* TextOf(TDaoError error) {
 std::string DaoErrorText(TDaoError error, platform::TVarRecs args) { return platform::Format(TextOf(error), args); }
 
 void RaiseDaoError(TDaoError error, const char* source, platform::TVarRecs args) {
+    RaiseDaoError(error, source, args, std::string());
+}
+
+void RaiseDaoError(TDaoError error, const char* source, platform::TVarRecs args, const std::string& reason) {
     const auto code = static_cast<platform::HRESULT>(0x800A0000u + static_cast<std::uint32_t>(error));
-    throw platform::EOleException(DaoErrorText(error, args), code, source);
+    std::string text = DaoErrorText(error, args);
+    if (!reason.empty()) text += " " + reason;
+    throw platform::EOleException(text, code, source);
+}
+
+std::string FileReason(const std::string& file, const char* action, int error) {
+    return "The file '" + file + "' could not be " + action + ": " + std::strerror(error) + ".";
 }
 
 }  // namespace office::dao

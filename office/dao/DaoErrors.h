@@ -39,6 +39,7 @@ enum class TDaoError {
     NumericOverflow = 3349,      // "Numeric field overflow."
     ObjectInvalid = 3420,        // "Object invalid or no longer set."
     ConversionError = 3421,      // "Data type conversion error."
+    CommitWithoutBegin = 3034,   // "You tried to commit or roll back a transaction without first beginning a transaction."
 };
 
 // The sources, as DAO names its classes.
@@ -55,5 +56,14 @@ std::string DaoErrorText(TDaoError error, platform::TVarRecs args = {});
 
 // Raises the automation exception of `error` from `source`.
 [[noreturn]] void RaiseDaoError(TDaoError error, const char* source, platform::TVarRecs args = {});
+// The same with the system's reason after DAO's text (see FileReason); an empty reason adds
+// nothing.
+[[noreturn]] void RaiseDaoError(TDaoError error, const char* source, platform::TVarRecs args,
+                                const std::string& reason);
+
+// The reason a file could not be made, opened or written, for the texts of the errors above:
+// "The file 'NAME' could not be written: No space left on device." (`action` is "written",
+// "made" or "opened"; `error` is the system's error number).
+std::string FileReason(const std::string& file, const char* action, int error);
 
 }  // namespace office::dao

@@ -41,7 +41,7 @@ std::shared_ptr<TRecordset> TDatabase::OpenRecordset(const std::string& name, in
         RaiseDaoError(TDaoError::InvalidArgument, SourceDatabase);
     const TTableInfo* table = FConnection->FindTable(name);
     if (table == nullptr) RaiseDaoError(TDaoError::TableNotFound, SourceDatabase, {name});
-    if (FConnection->IsReadOnly()) RaiseDaoError(TDaoError::ReadOnly, SourceDatabase);
+    if (FConnection->IsReadOnly()) FConnection->RaiseReadOnly(SourceDatabase);
     return TRecordset::Open(FConnection, *table);
 }
 

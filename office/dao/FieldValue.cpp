@@ -219,6 +219,22 @@ double RealNumber(const Variant& value) {
     }
 }
 
+// The REAL whose shortest text is the amount `scaled` / 10,000 exactly, or NaN when there is
+// none (more significant digits than a REAL keeps).
+double ExactReal(std::int64_t scaled) {
+    const bool negative = scaled < 0;
+    const auto magnitude = negative ? 0 - static_cast<std::uint64_t>(scaled) : static_cast<std::uint64_t>(scaled);
+    std::string fraction = std::to_string(magnitude % 10000);
+    fraction.insert(0, 4 - fraction.size(), '0');
+    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+    const std::string text = (negative ? "-" : "") + std::to_string(magnitude / 10000) + "." + fraction;
+    double d = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), d);
+    char buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::fixed);
+    return std::string_view(buffer, static_cast<std::size_t>(written.ptr - buffer)) == text ? d : std::nan("");
+}
+
 std::int64_t CurrencyScaled(const Variant& value) {
     using namespace platform;
     if (IsText(value)) {
@@ -236,9 +252,9 @@ std::int64_t CurrencyScaled(const Variant& value) {
         case varSingle:
         case varDouble:
         case varDate: {
-            const double d = value.AsDouble();
-            if (!std::isfinite(d) || std::fabs(d) >= 922337203685477.0) Overflow();
-            return Currency::FromDouble(d).Scaled();
+            const long double scaled = std::nearbyint(static_cast<long double>(value.AsDouble()) * 10000.0L);
+            if (!(scaled >= -9223372036854775808.0L && scaled < 9223372036854775808.0L)) Overflow();
+            return static_cast<std::int64_t>(scaled);
         }
         default: {
             const std::int64_t whole = WholeNumber(value);
@@ -334,9 +350,10 @@ void AssignCell(const TFieldDef& def, const Variant& value, TCell& cell) {
                 cell.Kind = TCell::TKind::Integer;
                 return;
             }
-            const double d = static_cast<double>(scaled) / 10000.0;
-            // A REAL keeps at most about 15 significant digits; refuse rather than round.
-            if (Currency::FromDouble(d).Scaled() != scaled) Overflow();
+            // An amount with a fraction is a REAL, whose shortest text must be the amount:
+            // refused rather than rounded where it has more digits than a REAL keeps.
+            const double d = ExactReal(scaled);
+            if (std::isnan(d)) Overflow();
             cell.Integer = scaled;
             cell.Real = d;
             cell.Kind = TCell::TKind::Real;

@@ -4,8 +4,9 @@
 //
 // How each type is stored, so that other SQLite tools read it naturally:
 //   Boolean 1 (0 or 1), Byte 2, Integer 3, Long 4, BigInt 16  INTEGER
-//   Currency 5   INTEGER when whole, else REAL; only amounts that a REAL holds exactly are
-//                accepted (up to 15 significant digits), others raise the overflow error
+//   Currency 5   INTEGER when whole (the type's whole range), else the REAL whose shortest
+//                text is the amount (every amount of up to 15 significant digits); an amount
+//                with a fraction and more digits than a REAL keeps raises the overflow error
 //   Single 6     REAL, the shortest decimal that reads back as the same single
 //   Double 7     REAL
 //   Date 8       TEXT in ISO 8601 (see DateTimeToIso)

@@ -140,6 +140,12 @@ void TRecordset::Close() {
     FConnection->Release();
 }
 
+int TRecordset::RecordCount() const {
+    CheckOpen();
+    TStatement count = FConnection->Db().Prepare("SELECT count(*) FROM " + QuoteName(FTable.Name));
+    return count.Step() ? static_cast<int>(count.Int64(0)) : 0;
+}
+
 void TRecordset::Detach() {
     FOpen = false;
     FEditing = false;
@@ -158,6 +164,7 @@ const DispatchTable& TRecordset::Members() const {
                  })
             // The update type (1, regular) and Force change nothing for a new record.
             .Method("Update", {"UpdateType", "Force"}, [](TRecordset& r, const DispArgs&) { r.Update(); })
+            .Get("RecordCount", &TRecordset::RecordCount)
             .Method("Close", &TRecordset::Close);
     return table;
 }

@@ -36,6 +36,9 @@ public:
     // record stays new, to be completed) and the file's errors.
     void Update();
     void Close();
+    // The records of the table as this connection sees them (stored ones not yet committed
+    // included, those of a batch that failed to commit not).
+    int RecordCount() const;
     // Closed by its database, which commits for every record set at once.
     void Detach();
 

@@ -1,6 +1,7 @@
 // SQLite calls with the engine's errors.
 #include "office/dao/Sqlite.h"
 
+#include <cerrno>
 #include <utility>
 
 #include "office/dao/DaoErrors.h"
@@ -20,22 +21,27 @@ std::string QuoteName(std::string_view name) {
 }
 
 void RaiseSqliteError(int code, sqlite3* db, const std::string& file) {
+    // The system's error behind a failed file operation, so that the text says why.
+    int system = db != nullptr ? sqlite3_system_errno(db) : 0;
     switch (code & 0xFF) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
             RaiseDaoError(TDaoError::Locked, SourceDatabase);
         case SQLITE_READONLY:
-            RaiseDaoError(TDaoError::ReadOnly, SourceDatabase);
+            RaiseDaoError(TDaoError::ReadOnly, SourceDatabase, {},
+                          system != 0 ? FileReason(file, "written", system) : std::string());
         case SQLITE_FULL:
+            RaiseDaoError(TDaoError::DiskError, SourceDatabase, {}, FileReason(file, "written", system != 0 ? system : ENOSPC));
         case SQLITE_IOERR:
-            RaiseDaoError(TDaoError::DiskError, SourceDatabase);
+            RaiseDaoError(TDaoError::DiskError, SourceDatabase, {}, FileReason(file, "written", system != 0 ? system : EIO));
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
             RaiseDaoError(TDaoError::UnrecognizedFormat, SourceDatabase, {file});
         case SQLITE_CANTOPEN:
         case SQLITE_PERM:
         case SQLITE_AUTH:
-            RaiseDaoError(TDaoError::CannotOpenFile, SourceDatabase, {file});
+            RaiseDaoError(TDaoError::CannotOpenFile, SourceDatabase, {file},
+                          system != 0 ? FileReason(file, "opened", system) : std::string());
         default:
             break;
     }

@@ -18,7 +18,9 @@ template <class Item, class Name>
 std::shared_ptr<Item> Find(const std::vector<std::shared_ptr<Item>>& items, const Variant& index, Name nameOf,
                            const char* source) {
     if (index.VType() == platform::varString || index.VType() == platform::varOleStr) {
-        const std::string name = index.AsString();
+        // Read as every stored name was made: an invalid byte is U+FFFD.
+        std::string name = index.AsString();
+        MakeValidUtf8(name);
         for (const std::shared_ptr<Item>& item : items)
             if (platform::SameText(nameOf(*item), name)) return item;
         RaiseDaoError(TDaoError::ItemNotFound, source);

@@ -21,8 +21,8 @@ TEST(ExCnst, IdTableMapsDistinctTextsToEveryIdButTheGaps) {
         EXPECT_FALSE(variable->empty()) << id;
         variables.insert(variable);
     }
-    EXPECT_EQ(variables.size(), 126u);
-    for (int id : {-1, 128, 200, -2147483647 - 1}) EXPECT_EQ(LanguageVariable(id), nullptr) << id;
+    EXPECT_EQ(variables.size(), 128u);
+    for (int id : {-1, 130, 200, -2147483647 - 1}) EXPECT_EQ(LanguageVariable(id), nullptr) << id;
     // Texts without an id are reached by no id.
     for (const std::string* unmapped : {&strTrue, &strFalse, &strField, &strTextFieldName, &strExportStart})
         EXPECT_EQ(variables.count(unmapped), 0u);
@@ -45,6 +45,8 @@ TEST(ExCnst, IdsGiveTheirVariables) {
         {70, &strAllFiles, "All files (*.*)|*.*"},
         {72, &SgbTitle, " Title "},
         {127, &strExportOriginalValueTypes, "export the original value types"},
+        {128, &strOldFileKept, "The file %s was not replaced; it is as it was before the export."},
+        {129, &strOldTableKept, "The table %s was not replaced; it is as it was before the export."},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(LanguageVariable(row.Id), row.Variable) << row.Id;

@@ -8,9 +8,11 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "library/core/ExCnst.h"
@@ -370,6 +372,8 @@ TEST_F(ExportRun, CancelThroughTheWindowsButtonOrCloseBoxEndsTheRunCanceled) {
                 posted = true;
                 c.Post(*Writer->FProgressForm);
                 canceledAfterPosting = Writer->ProgressCanceled();
+                // The window looks at its events once a display frame; the next update is due.
+                std::this_thread::sleep_for(std::chrono::milliseconds(40));
             }
             return "v";
         };

@@ -276,7 +276,7 @@ TEST_F(FieldTexts, FieldTypeFollowsTheValueTypingRules) {
 
 TEST(TTbnCustomBaseComponent, LanguageStringsWithoutAHandler) {
     auto c = NewComponent();
-    for (int id : {48, 49, 128, -1, 200}) EXPECT_EQ(c->GetLanguageString(id), "") << id;
+    for (int id : {48, 49, 130, -1, 200}) EXPECT_EQ(c->GetLanguageString(id), "") << id;
     EXPECT_EQ(c->GetLanguageString(8), "Exporting...");
     EXPECT_EQ(c->GetLanguageString(29 + static_cast<int>(teWord)), "Word file (*.doc)");
 }

@@ -9,9 +9,11 @@
 #include <QCoreApplication>
 #include <QImage>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "library/core/ExportDS.h"
 #include "platform/forms/Animate.h"
@@ -193,6 +195,33 @@ TEST_F(ProgressWindow, CancelEscAndTheCloseBoxRaiseTheFlagWhenTheQueueIsPumped) 
         Writer.DestroyProgressDlg();
         // The window's flag is gone with it; the component's stays clear underneath.
         EXPECT_FALSE(Writer.ProgressCanceled());
+    }
+}
+
+// Every update sets the status and the bar; the window paints and looks at its events at the
+// first update, at the last (the bar full) and once a display frame in between.
+TEST_F(ProgressWindow, UpdatesSetTheValuesAlwaysAndLookAtTheEventsAtTheDisplaysPace) {
+    struct Case {
+        const char* Name;
+        int Current;
+        int WaitMs;
+    };
+    const Case cases[] = {
+        {"the first update", 1, 0},
+        {"an update a frame later", 2, 40},
+        {"the last update", 250, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TfrmTbnProcess& form = Open();
+        if (c.Current > 1) Writer.UpdateProgressDlg("Exporting...", 1);
+        formstest::PostClick(form.btnCancel);
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.WaitMs));
+        EXPECT_TRUE(Writer.UpdateProgressDlg("Exporting...", c.Current));
+        EXPECT_EQ(Status(), "Exporting... (" + std::to_string(c.Current) + "/250)");
+        EXPECT_EQ(form.ProgressBar->Position(), c.Current);
+        EXPECT_TRUE(Writer.ProgressCanceled());
+        Writer.DestroyProgressDlg();
     }
 }
 

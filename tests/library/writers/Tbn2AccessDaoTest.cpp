@@ -312,13 +312,15 @@ TEST_F(AccessWriter, RejectedRecordsAndCancelsKeepWhatWasStored) {
 }
 
 // A value DAO cannot convert ends the run in the middle: the records before it are stored,
-// and the error box shows DAO's text.
+// and the error box shows DAO's text and how many records the table got.
 TEST_F(AccessWriter, AValueDaoCannotConvertFailsTheRunAndKeepsTheEarlierRecords) {
     NameAndNumber(4);
     Rows[2][1] = "three";
     Writer->Execute();
     EXPECT_EQ(Writer->Statistic()->Result(), erFailed);
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error of data export.: Data type conversion error."}));
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error of data export.: Data type conversion error.\n"
+                                                    "2 records of this export were stored in the table Animals "
+                                                    "before the error."}));
     EXPECT_EQ(Records(), (TLines{"(\'r1\', 1)", "(\'r2\', 2)"}));
 }
 
@@ -358,7 +360,8 @@ TEST_F(AccessWriter, TheDosCharacterSetKeepsEveryOemByteAndNoPictureBytesChange)
 }
 
 // The table list: only the user tables, in the order of the database's table collection,
-// although the collection holds the engine's system tables as well.
+// although the collection holds the engine's system tables as well; a file that cannot be
+// read raises the engine's error.
 TEST_F(AccessWriter, TableNamesListTheUserTablesInTheirOrder) {
     EXPECT_TRUE(MSAccessIsInstalled());
     NameAndNumber(1);
@@ -384,10 +387,19 @@ TEST_F(AccessWriter, TableNamesListTheUserTablesInTheirOrder) {
     GetTableNames(&names, File());
     EXPECT_EQ(names.Text(), user);
     EXPECT_EQ(names.Count(), 3);
+    // A file that is no database is an error, not a database without tables.
+    const std::string text = Scratch / "text.mdb";
+    packagetest::WriteFile(text, "not a database at all");
+    try {
+        GetTableNames(&names, text);
+        ADD_FAILURE() << "no error";
+    } catch (const platform::Exception& e) {
+        EXPECT_EQ(e.Message(), "Unrecognized database format '" + text + "'.");
+    }
 }
 
 // A password opens an existing database; a new database gets none; a wrong password fails the
-// run and leaves the file's records alone.
+// run with the engine's password error and leaves the file's records alone.
 TEST_F(AccessWriter, APasswordOpensAnExistingDatabaseAndANewOneHasNone) {
     NameAndNumber(1);
     Writer->SetPassword("pw");
@@ -404,6 +416,32 @@ TEST_F(AccessWriter, APasswordOpensAnExistingDatabaseAndANewOneHasNone) {
     Writer->SetPassword("wrong");
     Writer->Execute();
     EXPECT_EQ(Writer->Statistic()->Result(), erFailed);
-    EXPECT_EQ(BoxTexts().back(), "Error of data export.: Database already exists.");
+    // The file that does not open says why, not that it exists.
+    EXPECT_EQ(BoxTexts().back(), "Error of data export.: Not a valid password.");
     EXPECT_EQ(Records(), (TLines{"(\'r1\', 1)", "(\'r2\', 2)"}));
+}
+
+// A table name with a byte that is no UTF-8 is one name wherever the engine meets it (the
+// replacement character in its place): a new table, a replaced one and a merge all complete.
+TEST_F(AccessWriter, ATableNameWithAnInvalidByteIsOneNameEverywhere) {
+    NameAndNumber(2);
+    Writer->SetTableName("T\x81");
+    const struct {
+        const char* Run;
+        bool Merge;
+        TLines Expected;
+    } runs[] = {
+        {"new table", false, {"('r1', 1)", "('r2', 2)"}},
+        {"replaced", false, {"('r1', 1)", "('r2', 2)"}},
+        {"merged", true, {"('r1', 1)", "('r2', 2)", "('r1', 1)", "('r2', 2)"}},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.Run);
+        if (run.Merge) Writer->SetOptions(Writer->Options() + TQoOptions{soMergeData});
+        Writer->Execute();
+        ASSERT_EQ(Writer->Statistic()->Result(), erCompleted) << testing::PrintToString(BoxTexts());
+        EXPECT_EQ(Records("T\uFFFD"), run.Expected);
+    }
+    EXPECT_EQ(Read(File(), "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'DaoSys%'"),
+              (TLines{"('T\\ufffd',)"}));
 }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "platform/rtl/Currency.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
 #include "tests/office/dao/DaoTestSupport.h"
@@ -66,6 +67,18 @@ TEST(ConversionTest, AssignedValuesConvertByTheLocaleWithDaosErrors) {
         {"currency in German", "Cur", "1.234,56 \xe2\x82\xac", "1234.56, 'real'", true},
         {"currency beyond a REAL", "Cur", "900000000000000.0001", "3349 DAO.Field: Numeric field overflow."},
         {"currency from a double", "Cur", 2.5, "2.5, 'real'"},
+        {"currency past 2^53 ten-thousandths", "Cur", "92233720368547.7", "92233720368547.7, 'real'"},
+        {"currency of fifteen digits", "Cur", "-12345678901.2345", "-12345678901.2345, 'real'"},
+        {"currency whole maximum", "Cur", "922337203685477", "922337203685477, 'integer'"},
+        {"currency whole minimum", "Cur", "-922337203685477", "-922337203685477, 'integer'"},
+        {"currency minimum of the type", "Cur", "-922337203685477.5808", "3349 DAO.Field: Numeric field overflow."},
+        {"currency maximum of the type", "Cur", "922337203685477.5807", "3349 DAO.Field: Numeric field overflow."},
+        {"currency beyond the type", "Cur", "922337203685477.5808", "3349 DAO.Field: Numeric field overflow."},
+        {"currency minimum as a currency", "Cur", Variant(platform::Currency::FromScaled(INT64_MIN)),
+         "3349 DAO.Field: Numeric field overflow."},
+        {"currency whole as a currency", "Cur", Variant(platform::Currency::FromScaled(-9223372036854770000)),
+         "-922337203685477, 'integer'"},
+        {"currency from a huge double", "Cur", 1e300, "3349 DAO.Field: Numeric field overflow."},
         {"boolean words", "Bln", "yes", "1, 'integer'"},
         {"boolean false", "Bln", "False", "0, 'integer'"},
         {"boolean number", "Bln", "-1", "1, 'integer'"},

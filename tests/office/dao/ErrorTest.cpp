@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "office/dao/NameLock.h"
 #include "tests/office/dao/DaoTestSupport.h"
 #include "tests/support/Expect.h"
 
@@ -104,8 +105,11 @@ TEST(ErrorTest, DaosErrorsWithTheirNumbersAndTexts) {
         {"missing folder", DaoError([&] { f.Engine.Call("CreateDatabase", {f.Scratch / "no/x.mdb", LocaleText}); }),
          "3044 DAO.DBEngine: '" + f.Scratch / "no/x.mdb" +
              "' is not a valid path. Make sure that the path name is spelled correctly and that you are connected to "
-             "the server on which the file resides."},
+             "the server on which the file resides. The file '" +
+             f.Scratch / "no/x.mdb" + "' could not be made: No such file or directory."},
         {"locked by another writer", DaoError([&] {
+             // Told at once rather than after the usual wait for the other writer.
+             office::dao::SetLockWait(std::chrono::milliseconds(0));
              const OleVariant other = f.Engine.Call("OpenDatabase", {f.File});
              other.Call("OpenRecordset", {"T", 1, 0, 2});
          }),
@@ -144,6 +148,7 @@ TEST(ErrorTest, DaosErrorsWithTheirNumbersAndTexts) {
         {"collection of a closed database", DaoError([&] { tableDefs.Get("Count"); }),
          "3420 DAO.TableDefs: Object invalid or no longer set."},
     };
+    office::dao::SetLockWait(office::dao::DefaultLockWait);
     for (const TRow& row : rows) EXPECT_EQ(row.Actual, row.Expected) << row.Name;
     // Nothing was written into the file that is no database, nor beside it.
     EXPECT_EQ(ReadFile(textFile), "not a database\n");
@@ -195,6 +200,8 @@ TEST(ErrorTest, PasswordIsCheckedAndKeptOnlyAsASaltedHash) {
         DefineTable(db, "T", {{"X", 4}});
         EXPECT_EQ(DaoError([&] { db.Call("NewPassword", {"guess", "s3cret!"}); }),
                   "3031 DAO.Database: Not a valid password.");
+        // A connect text ends a password at ";": such a password could never open the file.
+        EXPECT_EQ(DaoError([&] { db.Call("NewPassword", {"", "ab;cd"}); }), "3031 DAO.Database: Not a valid password.");
         db.Call("NewPassword", {"", "s3cret!"});
         db.Call("Close");
     }

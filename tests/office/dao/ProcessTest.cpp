@@ -9,6 +9,7 @@
 
 #include <sstream>
 
+#include "office/dao/NameLock.h"
 #include "tests/office/dao/DaoTestSupport.h"
 
 using namespace daotest;
@@ -118,6 +119,8 @@ TEST(ProcessTest, SecondWriterGetsTheLockedErrorAndNothingIsCorrupted) {
         ::_exit(0);
     }
     ASSERT_EQ(Receive(toParent[0]), 'L');
+    // Told at once rather than after the usual wait for the other writer.
+    office::dao::SetLockWait(std::chrono::milliseconds(0));
     {
         const OleVariant db = NewEngine().Call("OpenDatabase", {file});
         EXPECT_EQ(DaoError([&] { db.Call("OpenRecordset", {"T", 1, 0, 2}); }),
@@ -127,6 +130,7 @@ TEST(ProcessTest, SecondWriterGetsTheLockedErrorAndNothingIsCorrupted) {
                   "another person or process.");
         db.Call("Close");
     }
+    office::dao::SetLockWait(office::dao::DefaultLockWait);
     Send(toChild[1], 'G');
     EXPECT_EQ(Receive(toParent[0]), 'D');
     int status = 0;

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "office/dao/NameLock.h"
 #include "office/package/FileLock.h"
 #include "tests/library/writers/faults/WriterRun.h"
 #include "tests/platform/forms/FormsTestSupport.h"
@@ -33,26 +34,6 @@ void Send(int descriptor, char c) {
     if (::write(descriptor, &c, 1) != 1) ::_exit(90);
 }
 
-// Forks a child that runs `run` and ends with its answer.
-pid_t Child(const std::function<int()>& run) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        int code = 91;
-        try {
-            code = run();
-        } catch (...) {
-        }
-        ::_exit(code);
-    }
-    return pid;
-}
-
-int Wait(pid_t pid) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
-}
-
 // Exit codes of a child's run.
 constexpr int Completed = 0;
 constexpr int FailedWithBox = 10;
@@ -67,7 +48,6 @@ TEST(ConcurrentRun, TheSecondOfTwoAppendingRunsWaitsOrFailsClearly) {
         bool SecondAppends;
         const char* Box;  // what the second's failure box says
     };
-    // The database engine waits its own busy timeout (a second) for the other's write lock.
     const TCase cases[] = {
         {TKind::Word, 300ms, 5000ms, true, ""},
         {TKind::Word, 700ms, 200ms, false, "in use by another program"},
@@ -110,6 +90,7 @@ TEST(ConcurrentRun, TheSecondOfTwoAppendingRunsWaitsOrFailsClearly) {
         const pid_t second = Child([&] {
             if (Receive(go[0]) != 'G') return 92;
             office::package::SetFileLockWait(c.Wait);
+            office::dao::SetLockWait(c.Wait);
             TWriterRun run(c.Kind, scratch.Path(), 2);
             run.Merge();
             formstest::TDialogRecorder boxes;

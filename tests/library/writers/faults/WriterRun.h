@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -47,6 +51,27 @@ public:
         office::dao::UnregisterServer();
     }
 };
+
+// Forks a child that runs `run` and ends with its answer (91 when it raised).
+inline pid_t Child(const std::function<int()>& run) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        int code = 91;
+        try {
+            code = run();
+        } catch (...) {
+        }
+        ::_exit(code);
+    }
+    return pid;
+}
+
+// How a child ended: its exit code, or 100 + the signal that ended it.
+inline int Wait(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
 
 class TWriterRun {
 public:

@@ -10,9 +10,11 @@ import sys
 def main(kind, path):
     if kind == "word":
         import docx
+        from docx.table import _Cell
+        # Straight to each row's first cell: the reader's rows work out the whole grid each.
         for table in docx.Document(path).tables:
-            for row in table.rows:
-                print(row.cells[0].text)
+            for tr in table._tbl.tr_lst:
+                print(_Cell(tr.tc_lst[0], table).text)
     elif kind == "excel":
         import openpyxl
         sheet = openpyxl.load_workbook(path)["Data"]

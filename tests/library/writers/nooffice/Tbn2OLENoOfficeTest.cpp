@@ -32,7 +32,8 @@ TEST(OfficeWithoutServers, AWordRunFailsWithTheUnknownProgramIdError) {
     writer.SetColumnSource(csDataEngine);
     writer.SetDataEngine(&engine);
     writer.SetAnimatedStatus(false);
-    writer.SetFileName("/nonexistent-folder/out.doc");
+    // A folder that takes files: only the missing server fails the run, before any file.
+    writer.SetFileName((std::filesystem::temp_directory_path() / "tabulon-no-office.doc").string());
     writer.GetColumns()->Add()->SetFieldName("A");
     writer.Execute();
     EXPECT_EQ(writer.Statistic()->Result(), erFailed);
@@ -50,7 +51,8 @@ TEST(OfficeWithoutServers, ASpreadsheetRunFailsWithTheUnknownProgramIdError) {
     writer.SetColumnSource(csDataEngine);
     writer.SetDataEngine(&engine);
     writer.SetAnimatedStatus(false);
-    writer.SetFileName("/nonexistent-folder/out.xls");
+    // A folder that takes files: only the missing server fails the run, before any file.
+    writer.SetFileName((std::filesystem::temp_directory_path() / "tabulon-no-office.xls").string());
     writer.GetColumns()->Add()->SetFieldName("A");
     writer.Execute();
     EXPECT_EQ(writer.Statistic()->Result(), erFailed);
