@@ -52,7 +52,7 @@ endfunction()
 
 # tabulon_tests(<target> DEPENDS <libs...> [LABELS <labels...>])
 # Builds every .cpp of the calling test folder into one GoogleTest program run by ctest; its
-# tests carry the LABELS ("slow" for those that take more than a few seconds).
+# tests carry the labels (ctest -L slow, -LE slow).
 function(tabulon_tests target)
   cmake_parse_arguments(ARG "" "" "DEPENDS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
