@@ -3,143 +3,11 @@
 // copy named .xlsx) and converted by LibreOffice: cells and their types, column formats,
 // borders, colours and fonts, pictures, merging into workbooks made by openpyxl, templates,
 // and what cancel and failures leave.
-#include <gtest/gtest.h>
+#include "tests/library/writers/excel/ExcelRun.h"
 
-#include <filesystem>
-#include <memory>
-#include <string>
-#include <vector>
+#include "platform/rtl/CodePage.h"
 
-#include "library/core/ExportDS.h"
-#include "library/engines/TbnEngine.h"
-#include "library/writers/Tbn2OLE.h"
-#include "office/excel/ExcelServer.h"
-#include "platform/db/ClientDataSet.h"
-#include "platform/db/DataSource.h"
-#include "platform/forms/DBGrids.h"
-#include "platform/ole/RunningObjects.h"
-#include "platform/rtl/DateTime.h"
-#include "platform/rtl/FormatSettings.h"
-#include "tests/library/writers/TempFolder.h"
-#include "tests/office/package/PackageTestSupport.h"
-#include "tests/platform/forms/FormsTestSupport.h"
-#include "tests/support/FormatSettingsGuard.h"
-
-using namespace tabulon;
-using platform::Variant;
-using TLines = std::vector<std::string>;
-
-namespace {
-
-std::string ScriptDir() { return TABULON_WRITERS_TEST_DIR; }
-
-TLines SplitLines(const std::string& text) {
-    TLines lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    if (start < text.size()) lines.push_back(text.substr(start));
-    return lines;
-}
-
-bool SpreadsheetIsRunning() {
-    std::shared_ptr<platform::IDispatch> object;
-    return platform::GetActiveObject(office::excel::ApplicationClassId(), object) == platform::S_OK;
-}
-
-class TServer {
-public:
-    TServer() { office::excel::RegisterServer(); }
-    ~TServer() { office::excel::UnregisterServer(); }
-};
-
-struct ExcelRun : testing::Test {
-    TServer Server;
-    packagetest::TScratch Scratch;
-    writertest::TTempFolder Temp{Scratch / "tmp"};
-    testsupport::FormatSettingsGuard Formats;
-    formstest::TDialogRecorder Boxes;
-    std::unique_ptr<TTbnVirtualDataEngine> Engine = std::make_unique<TTbnVirtualDataEngine>(nullptr);
-    std::unique_ptr<TTabulonToExcel> Writer = std::make_unique<TTabulonToExcel>(nullptr);
-    std::vector<std::vector<Variant>> Rows;
-    int Row = 0;
-    int Copies = 0;
-
-    ExcelRun() {
-        Engine->SetOnCount([this](platform::TObject*, int& count) { count = static_cast<int>(Rows.size()); });
-        Engine->SetOnFirst([this](platform::TObject*) { Row = 0; });
-        Engine->SetOnNext([this](platform::TObject*, bool&) { ++Row; });
-        Engine->SetOnGetValue([this](platform::TObject*, TTbnColumn* column, Variant& value) {
-            value = Rows.at(static_cast<std::size_t>(Row)).at(static_cast<std::size_t>(column->Index()));
-        });
-        Writer->SetColumnSource(csDataEngine);
-        Writer->SetDataEngine(Engine.get());
-        Writer->SetAnimatedStatus(false);
-        Writer->SetKeyGenerator("Data");
-        Writer->SetFileName(Scratch / "out.xls");
-    }
-
-    TTbnColumn* AddColumn(const std::string& name, int width = 10, TCellType type = ctString) {
-        TTbnColumn* column = Writer->GetColumns()->Add();
-        column->SetFieldName(name);
-        column->Title()->SetCaption(name + " title");
-        column->SetWidth(width);
-        column->SetDataType(type);
-        return column;
-    }
-    void TwoColumns(int count) {
-        AddColumn("A");
-        AddColumn("B");
-        for (int i = 1; i <= count; ++i) Rows.push_back({"a" + std::to_string(i), "b" + std::to_string(i)});
-    }
-
-    // What openpyxl reads from `file`, through a copy named .xlsx (see xlsx_dump.py).
-    TLines Dump(const std::string& file) {
-        const std::string copy = Scratch / ("read" + std::to_string(++Copies) + ".xlsx");
-        std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
-        int status = 0;
-        const std::string out =
-            packagetest::RunProgram({packagetest::SystemPython, ScriptDir() + "/xlsx_dump.py", copy}, status);
-        EXPECT_EQ(status, 0) << "openpyxl could not read " << file << "\n" << out;
-        return SplitLines(out);
-    }
-    static TLines Only(const TLines& dump, const std::string& prefix) {
-        TLines out;
-        for (const std::string& line : dump)
-            if (line.rfind(prefix, 0) == 0) out.push_back(line);
-        return out;
-    }
-    // The line of cell `cell` of sheet `sheet`, empty when openpyxl found no value there.
-    static std::string Cell(const TLines& dump, const std::string& cell, const std::string& sheet = "Data") {
-        const TLines found = Only(dump, "C|" + sheet + "|" + cell + "|");
-        return found.empty() ? std::string() : found[0];
-    }
-    // Type and value of a cell: "s|text", "n|12", "d|2026-03-15T00:00:00".
-    static std::string Value(const TLines& dump, const std::string& cell, const std::string& sheet = "Data") {
-        const std::string line = Cell(dump, cell, sheet);
-        if (line.empty()) return {};
-        const std::size_t start = ("C|" + sheet + "|" + cell + "|").size();
-        const std::size_t second = line.find('|', line.find('|', start) + 1);
-        return line.substr(start, second - start);
-    }
-    static std::string Field(const std::string& line, int index) {
-        std::size_t start = 0;
-        for (int i = 0; i < index; ++i) start = line.find('|', start) + 1;
-        return line.substr(start, line.find('|', start) - start);
-    }
-    void MakeWorkbook(const std::string& kind, const std::string& file) {
-        int status = 0;
-        packagetest::RunProgram({packagetest::SystemPython, ScriptDir() + "/make_xlsx.py", kind, file}, status);
-        ASSERT_EQ(status, 0);
-    }
-    std::vector<std::string> BoxTexts() const {
-        std::vector<std::string> texts;
-        for (const platform::TDialogRequest& r : Boxes.Requests) texts.push_back(r.Text);
-        return texts;
-    }
-};
-
-}  // namespace
+using namespace exceltest;
 
 // One run with everything a sheet can be given, read back by openpyxl and converted by
 // LibreOffice: header lines, field names as titles, integers as numbers under "0", decimals as
@@ -213,6 +81,43 @@ TEST_F(ExcelRun, AVirtualRunGivesASheetThatOpenpyxlAndLibreOfficeRead) {
     const std::string csv = packagetest::ReadFile(Scratch / "convert.csv");
     EXPECT_NE(csv.find("Angel"), std::string::npos) << csv;
     EXPECT_NE(csv.find("Second footer"), std::string::npos) << csv;
+}
+
+// Under the OEM character set every text reaches the sheet as its OEM bytes, each read as a
+// character of code page 1252: no replacement character, two titles that differ only in their
+// non-ASCII letters stay two, and 1252 then 437 gives each original text back.
+TEST_F(ExcelRun, TheOemCharacterSetKeepsEveryByteAsACharacterOfCodePage1252) {
+    AddColumn("Gr\u00f6\u00dfe")->Title()->SetCaption("Gr\u00f6\u00dfe");
+    AddColumn("Gr\u00fc\u00dfe")->Title()->SetCaption("Gr\u00fc\u00dfe");
+    Writer->GetHeader()->SetText("Caf\u00e9 \u00dcber");
+    Writer->GetFooter()->SetText("\u00bd");
+    Writer->SetAddTitle(true);
+    Writer->SetCharacterSet(csASCII_MSDOS);
+    Rows = {{"Z\u00fcrich", "\u00c4"}};
+    Writer->Execute();
+    ASSERT_EQ(Writer->Statistic()->Result(), erCompleted) << testing::PrintToString(BoxTexts());
+
+    const TLines dump = Dump(Writer->FileName());
+    const struct {
+        const char* Cell;
+        std::string Stored;
+        std::string Original;
+    } cases[] = {
+        {"A1", "Caf\u201a \u0161ber", "Caf\u00e9 \u00dcber"},
+        {"A2", "Gr\u201d\u00e1e", "Gr\u00f6\u00dfe"},
+        {"B2", "Gr\u0081\u00e1e", "Gr\u00fc\u00dfe"},
+        {"A3", "Z\u0081rich", "Z\u00fcrich"},
+        {"B3", "\u017d", "\u00c4"},
+        {"A4", "\u00ab", "\u00bd"},
+    };
+    for (const auto& c : cases) {
+        const std::string value = Value(dump, c.Cell);
+        EXPECT_EQ(value, "s|" + c.Stored) << c.Cell;
+        EXPECT_EQ(platform::CodePageToUtf8(platform::Utf8ToCodePage(value.substr(2), platform::CP_ANSI_WESTERN),
+                                           platform::CP_OEM_US),
+                  c.Original)
+            << c.Cell;
+    }
 }
 
 // Colours and fonts reach the cells only with soColorsFonts; the columns keep their formats
