@@ -3,6 +3,8 @@
 // helpers offered to writers. Everything runs on the user-interface thread; the run pumps the
 // event queue only through the progress window (ExportDSProgress.cpp).
 #include <exception>
+#include <memory>
+#include <string>
 #include <utility>
 
 #include "library/core/ExCnst.h"
@@ -17,6 +19,8 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FileName.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/NameLock.h"
+#include "platform/rtl/RtlConsts.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace tabulon {
@@ -144,6 +148,25 @@ void TTabulonBaseComponent::DestroySourceDataEngine() {
     FSourceEngine = nullptr;
 }
 
+namespace {
+
+// The target is locked by its name for the writing, whether a file stands there yet or not: a
+// second run on it, which would also find no file and create one (or open a database the first
+// has only begun to make), waits for the first and then appends to what the first made or
+// replaces it, instead of both creating it and the later one winning. It is let go before the
+// after-export actions.
+std::shared_ptr<platform::TNameLock> LockTarget(const std::string& fileName) {
+    if (fileName.empty()) return nullptr;
+    platform::TNameLockResult result{};
+    std::shared_ptr<platform::TNameLock> lock = platform::LockName(fileName, platform::LockWait(), result);
+    if (result == platform::TNameLockResult::InUse)
+        throw platform::EFCreateError(
+            platform::Format(platform::rtlconsts::SFCreateErrorReason, {fileName, platform::InUseReason}));
+    return lock;
+}
+
+}  // namespace
+
 void TTabulonBaseComponent::Execute() {
     if (FExecuting) throw platform::EInvalidOperation(strExportInProgress);
     FExecuting = true;
@@ -157,6 +180,9 @@ void TTabulonBaseComponent::Execute() {
     std::exception_ptr foreign;  // an error outside the platform's family: passed on at the end
     try {
         InternalBeforeProcess();
+        // A database is ordered by the database engine's own lock on its name, from a writer's
+        // first change to its close, so that a second run waits for the first's records only.
+        const std::shared_ptr<platform::TNameLock> target = TableType() == teAccess ? nullptr : LockTarget(FFileName);
         Prepare();
     } catch (const platform::Exception& e) {
         failed = true;

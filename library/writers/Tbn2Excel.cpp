@@ -165,7 +165,8 @@ void TTabulonToExcel::Prepare() {
 
 void TTabulonToExcel::WriteWorkbook(TRun& run) {
     const OleVariant workbooks = FExcelApp.Get("WorkBooks");
-    if (Options().Contains(soMergeData) && platform::FileExists(FileName()))
+    const bool merged = Options().Contains(soMergeData) && platform::FileExists(FileName());
+    if (merged)
         FWorkbook = workbooks.Call("Open", {FileName()});
     else if (FTemplateFile.empty())
         FWorkbook = workbooks.Call("Add");
@@ -179,6 +180,20 @@ void TTabulonToExcel::WriteWorkbook(TRun& run) {
     for (int k = 1; k <= sheetCount && !found; ++k) {
         const OleVariant sheet = sheets.Get("Item", {k});
         if (sheet.Get("Name").AsString() != KeyGenerator()) continue;
+        sheet.Call("Activate");
+        run.UsedRows = sheet.Get("UsedRange").Get("Rows").Get("Count").AsInteger();
+        found = true;
+    }
+    // A file of one of the one-sheet formats keeps no sheet name (its sheet is named after the
+    // file), so a merge that saves in such a format appends to that sheet; a new sheet beside
+    // it could not be saved with it.
+    const auto oneSheetSave = [&] {
+        const int code = FExcelVersion == evExcelAuto ? FWorkbook.Get("FileFormat").AsInteger()
+                                                      : ExcelFileFormats[static_cast<int>(FExcelVersion)];
+        return code == 16 || code == 27 || code == 29 || code == 33;
+    };
+    if (!found && merged && sheetCount == 1 && oneSheetSave()) {
+        const OleVariant sheet = sheets.Get("Item", {1});
         sheet.Call("Activate");
         run.UsedRows = sheet.Get("UsedRange").Get("Rows").Get("Count").AsInteger();
         found = true;

@@ -38,7 +38,7 @@ TErrorText TextOf(TExcelError error) {
         case TExcelError::CannotSave:
             return {1004, "The file '%s' could not be saved: %s"};
         case TExcelError::FileFormat:
-            return {1004, "The file format %s cannot be saved; 51 (workbook) can"};
+            return {1004, "The file format %s cannot be saved; 51 (workbook), 43 and 39 (legacy workbooks) and 33, 29, 27 and 16 (legacy worksheets) can"};
         case TExcelError::BadPicture:
             return {1004, "The picture '%s' cannot be inserted: %s"};
     }

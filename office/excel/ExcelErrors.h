@@ -22,7 +22,7 @@ enum class TExcelError {
     FileNotFound,      // "'%s' could not be found"
     CannotOpen,        // "The file '%s' cannot be opened: %s"
     CannotSave,        // "The file '%s' could not be saved: %s"
-    FileFormat,        // "The file format %s cannot be saved; 51 (workbook) can"
+    FileFormat,        // "The file format %s cannot be saved; 51 (workbook), 43 and 39 (legacy workbooks) and 33, 29, 27 and 16 (legacy worksheets) can"
     BadPicture,        // "The picture '%s' cannot be inserted: %s"
 };
 

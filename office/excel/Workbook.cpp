@@ -81,6 +81,8 @@ const DispatchTable& TWorkbook::Members() const {
             .Get("Worksheets",
                  [](TWorkbook& w) { return std::make_shared<TSheets>(std::static_pointer_cast<TWorkbook>(w.shared_from_this())); })
             .Get("ActiveSheet", &TWorkbook::ActiveSheet)
+            // The code it would be saved in without one: its file's, else the workbook package's.
+            .Get("FileFormat", [](TWorkbook& w) { return w.Model().FileFormat.value_or(OpenXmlWorkbook); })
             .Method("SaveAs", {"FileName", "FileFormat"},
                     [](TWorkbook& w, const DispArgs& a) { w.SaveAs(a[0].String(), a[1]); })
             .Method("Close", {"SaveChanges"}, [](TWorkbook& w, const DispArgs&) { w.Close(); });

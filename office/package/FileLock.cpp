@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <mutex>
@@ -26,11 +27,6 @@ using TKey = std::pair<dev_t, ino_t>;
 std::map<TKey, std::weak_ptr<TFileLock>>& Table() {
     static std::map<TKey, std::weak_ptr<TFileLock>> table;
     return table;
-}
-
-std::chrono::milliseconds& Wait() {
-    static std::chrono::milliseconds wait = DefaultFileLockWait;
-    return wait;
 }
 
 enum class TTaken { Yes, InUse, Unsupported };
@@ -54,13 +50,16 @@ TTaken TakeLock(int descriptor, bool exclusive, std::chrono::steady_clock::time_
 
 }  // namespace
 
-std::chrono::milliseconds FileLockWait() { return Wait(); }
-void SetFileLockWait(std::chrono::milliseconds wait) { Wait() = wait; }
+std::chrono::milliseconds FileLockWait() { return platform::LockWait(); }
+void SetFileLockWait(std::chrono::milliseconds wait) { platform::SetLockWait(wait); }
 
 TFileLock::TFileLock(int descriptor, dev_t device, ino_t inode, bool exclusive)
     : FDescriptor(descriptor), FDevice(device), FInode(inode), FExclusive(exclusive) {}
 
+TFileLock::TFileLock(std::shared_ptr<platform::TNameLock> name) : FName(std::move(name)) {}
+
 TFileLock::~TFileLock() {
+    if (FDescriptor < 0) return;  // a name's lock goes with FName
     {
         std::lock_guard guard(TableMutex());
         auto& table = Table();
@@ -71,11 +70,22 @@ TFileLock::~TFileLock() {
 }
 
 std::shared_ptr<TFileLock> LockFile(const std::string& name, bool exclusive, TPackageFailure failure) {
-    const auto deadline = std::chrono::steady_clock::now() + Wait();
+    const auto deadline = std::chrono::steady_clock::now() + FileLockWait();
     std::lock_guard guard(TableMutex());
     for (;;) {
         struct stat info {};
-        if (::stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+        if (::stat(name.c_str(), &info) != 0) {
+            if (errno != ENOENT || !exclusive) return nullptr;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            platform::TNameLockResult result{};
+            std::shared_ptr<platform::TNameLock> held = platform::LockName(name, std::max(left, std::chrono::milliseconds(0)), result);
+            if (result == platform::TNameLockResult::InUse) RaisePackageError(failure, name, FileInUseReason);
+            if (!held) return nullptr;
+            // The program we waited for may have made the file meanwhile: that one is locked.
+            if (::stat(name.c_str(), &info) == 0) continue;
+            return std::make_shared<TFileLock>(std::move(held));
+        }
+        if (!S_ISREG(info.st_mode)) return nullptr;
         const TKey key{info.st_dev, info.st_ino};
         const auto known = Table().find(key);
         if (const std::shared_ptr<TFileLock> held = known != Table().end() ? known->second.lock() : nullptr) {

@@ -1,41 +1,105 @@
 // Temporary file beside the target, then rename. Names are tried with fresh random numbers
-// until one can be created exclusively.
+// until one can be created exclusively. What a killed run left beside the target is removed by
+// the next save of that target, once its run is known to be gone.
 #include "office/package/SafeFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <optional>
 #include <random>
+#include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "office/package/FileLock.h"
 #include "office/package/PackageErrors.h"
 #include "platform/rtl/FileName.h"
+#include "platform/rtl/NameLock.h"
 
 namespace office::package {
 
 namespace {
 
-// The file a chain of links ends at; the name itself when it is no link. A link whose file
-// does not exist yet names the file to be made.
-std::string FollowLinks(const std::string& name) {
-    std::string current = name;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat info {};
-        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
-        std::string link(PATH_MAX, '\0');
-        const ssize_t length = ::readlink(current.c_str(), link.data(), link.size());
-        if (length < 0) return current;
-        link.resize(static_cast<std::size_t>(length));
-        current = !link.empty() && link[0] == '/' ? link : platform::ExtractFilePath(current) + link;
+// A temporary file's name carries the run that made it: ".~" name "." suffix, the suffix
+// "PPPPPPPP-SSSSSSSSSSSS-RRRRRRRR.tmp" of the process id, the process's start (clock ticks
+// after boot, as the system counts them) and a random number, in fixed-width hexadecimal so
+// that every suffix is as long and a shortened name is shortened alike.
+constexpr std::size_t SuffixLength = 8 + 1 + 12 + 1 + 8 + 4;
+
+struct TRun {
+    pid_t Pid = 0;
+    std::uint64_t Start = 0;  // 0: not known
+};
+
+// The start of process `pid` from /proc; 0 when it cannot be read (no such process, or no /proc).
+std::uint64_t StartOf(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(file, line)) return 0;
+    // The program name in parentheses may hold anything; the fields after it are numbers, the
+    // start the twentieth of them.
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(line.substr(close + 1));
+    std::string field;
+    for (int k = 0; k < 20 && fields >> field; ++k) {
     }
-    return current;  // a loop: opening it reports the system's reason
+    std::uint64_t start = 0;
+    return std::from_chars(field.data(), field.data() + field.size(), start).ec == std::errc() ? start : 0;
+}
+
+TRun ThisRun() {
+    // Asked again in a forked child, which is a run of its own.
+    static TRun run;
+    if (run.Pid != ::getpid()) run = TRun{::getpid(), StartOf(::getpid())};
+    return run;
+}
+
+std::string TemporaryFileName(const std::string& target, const TRun& run, unsigned random) {
+    char suffix[SuffixLength + 1];
+    std::snprintf(suffix, sizeof suffix, "%08x-%012llx-%08x.tmp", static_cast<unsigned>(run.Pid),
+                  static_cast<unsigned long long>(run.Start & 0xFFFFFFFFFFFFull), random);
+    std::string folder = platform::ExtractFilePath(target);
+    if (folder.empty()) folder = "./";
+    return platform::HiddenNameFor(target, suffix, ::pathconf(folder.c_str(), _PC_NAME_MAX));
+}
+
+// The run that `suffix` names, when it is a temporary file's suffix.
+std::optional<TRun> RunOf(std::string_view suffix) {
+    if (suffix.size() != SuffixLength || suffix[8] != '-' || suffix[21] != '-' || suffix.substr(30) != ".tmp")
+        return std::nullopt;
+    const auto hex = [&](std::size_t at, std::size_t length, auto& value) {
+        const char* first = suffix.data() + at;
+        const auto [end, error] = std::from_chars(first, first + length, value, 16);
+        return error == std::errc() && end == first + length;
+    };
+    unsigned pid = 0;
+    std::uint64_t start = 0;
+    unsigned random = 0;
+    if (!hex(0, 8, pid) || !hex(9, 12, start) || !hex(22, 8, random) || pid == 0 || pid > INT_MAX) return std::nullopt;
+    return TRun{static_cast<pid_t>(pid), start};
+}
+
+// Whether the run may still be writing its file: its process is there and started when the
+// name says. A process that cannot be looked into counts as alive.
+bool Alive(const TRun& run) {
+    if (::kill(run.Pid, 0) != 0 && errno == ESRCH) return false;
+    const std::uint64_t start = StartOf(run.Pid);
+    if (start == 0 || run.Start == 0) return true;
+    return (start & 0xFFFFFFFFFFFFull) == run.Start;
 }
 
 struct TWriteFault {
@@ -48,7 +112,38 @@ TWriteFault& WriteFault() {
     return fault;
 }
 
+std::function<void(const std::string&)>& BeforeReplace() {
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
 }  // namespace
+
+void SetBeforeReplaceHook(std::function<void(const std::string& temporary)> hook) { BeforeReplace() = std::move(hook); }
+
+void RemoveLeftOvers(const std::string& target) {
+    // The names this target's temporary files have: the part before the suffix.
+    const std::string sample = TemporaryFileName(target, TRun{}, 0);
+    const std::string prefix = platform::ExtractFileName(sample.substr(0, sample.size() - SuffixLength));
+    std::string folder = platform::ExtractFilePath(target);
+    if (folder.empty()) folder = "./";
+    DIR* directory = ::opendir(folder.c_str());
+    if (directory == nullptr) return;
+    std::vector<std::string> dead;
+    while (const dirent* entry = ::readdir(directory)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() != prefix.size() + SuffixLength || name.substr(0, prefix.size()) != prefix) continue;
+        const std::optional<TRun> run = RunOf(name.substr(prefix.size()));
+        if (run && !Alive(*run)) dead.emplace_back(name);
+    }
+    ::closedir(directory);
+    for (const std::string& name : dead) {
+        // Only a regular file: the name is not followed when something else was put there.
+        struct stat info {};
+        const std::string path = folder + name;
+        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(path.c_str());
+    }
+}
 
 void FailWritesAfter(std::int64_t bytes, int error) { WriteFault() = TWriteFault{bytes, error}; }
 
@@ -78,23 +173,8 @@ bool WriteAll(int descriptor, const void* data, std::size_t size) {
     return true;
 }
 
-std::string TemporaryNameFor(const std::string& target, const std::string& suffix, long nameMax) {
-    std::string folder = platform::ExtractFilePath(target);
-    if (folder.empty()) folder = "./";
-    std::string base = platform::ExtractFileName(target);
-    const std::size_t room = nameMax > 0 ? static_cast<std::size_t>(nameMax) : 255;
-    const std::size_t fixed = 2 + 1 + suffix.size();  // ".~" base "." suffix
-    if (base.size() + fixed > room) {
-        std::size_t keep = room > fixed ? room - fixed : 0;
-        // Cut between characters, not inside a UTF-8 sequence.
-        while (keep > 0 && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80) --keep;
-        base.resize(keep);
-    }
-    return folder + ".~" + base + "." + suffix;
-}
-
 TSafeFile::TSafeFile(std::string target) : FName(std::move(target)) {
-    FTarget = FollowLinks(FName);
+    FTarget = platform::FollowLinks(FName);
     struct stat info {};
     if (::stat(FTarget.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode)) Fail(std::strerror(EISDIR));
@@ -106,14 +186,11 @@ TSafeFile::TSafeFile(std::string target) : FName(std::move(target)) {
         FGroup = info.st_gid;
     }
     FLock = LockFile(FName, true, TPackageFailure::CannotSave);
-    std::string folder = platform::ExtractFilePath(FTarget);
-    if (folder.empty()) folder = "./";
-    const long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    RemoveLeftOvers(FTarget);
+    const TRun self = ThisRun();
     std::random_device random;
     for (int attempt = 0; attempt < 100 && FDescriptor < 0; ++attempt) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "%08x.tmp", static_cast<unsigned>(random()));
-        FTemporary = TemporaryNameFor(FTarget, suffix, nameMax);
+        FTemporary = TemporaryFileName(FTarget, self, static_cast<unsigned>(random()));
         FDescriptor = ::open(FTemporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (FDescriptor < 0 && errno != EEXIST) break;
     }
@@ -142,6 +219,7 @@ void TSafeFile::Commit() {
         mode = 0666 & ~mask;
     }
     if (::fchmod(FDescriptor, mode) != 0 || ::fsync(FDescriptor) != 0) Fail(std::strerror(errno));
+    if (BeforeReplace()) BeforeReplace()(FTemporary);
     const int descriptor = FDescriptor;
     FDescriptor = -1;
     if (::close(descriptor) != 0) Fail(std::strerror(errno));

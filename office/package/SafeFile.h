@@ -4,7 +4,8 @@
 // us, its group) or, for a new file, those a new file gets (0666 less the umask), flushes it
 // and renames it over the target. A target that is a symbolic link is followed: the file it
 // names is replaced and the link stays. A file that is not committed is removed, and the
-// target stays as it was. The target is locked (see FileLock.h) from before the temporary
+// target stays as it was; one that a killed run left is removed by a later save of the target
+// (its name says which run made it). The target is locked (see FileLock.h) from before the temporary
 // file is made until the rename: another program that opened it to save over it waits.
 #pragma once
 
@@ -12,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -51,13 +53,19 @@ private:
 // answers false with errno set when the system refuses them.
 bool WriteAll(int descriptor, const void* data, std::size_t size);
 
+// Removes the temporary files beside `target` that runs no longer alive left (a killed save);
+// a live run's, and any file whose name does not say which run made it, stay. Saving does this
+// once it holds the target's lock.
+void RemoveLeftOvers(const std::string& target);
+
+// For tests of what a killed save leaves behind: from now on `hook` is called with the
+// temporary file's name once it is complete, just before it replaces the target. An empty
+// hook ends it.
+void SetBeforeReplaceHook(std::function<void(const std::string& temporary)> hook);
+
 // For tests of what a failed save leaves behind: from now on WriteAll writes `bytes` more
 // bytes, then fails with `error` (no space, by default) as a full disk would. A negative
 // count ends it.
 void FailWritesAfter(std::int64_t bytes, int error);
-
-// The temporary name beside `target` with the given suffix, shortened so that it fits within
-// the folder's limit of `nameMax` bytes whatever the target's name.
-std::string TemporaryNameFor(const std::string& target, const std::string& suffix, long nameMax);
 
 }  // namespace office::package

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -168,7 +169,7 @@ TEST_F(FileLockTest, AWaiterGetsTheFileThatReplacedTheOneItWaitedFor) {
 }
 
 // In one process a file has one lock: asked again it is the same, made exclusive when asked
-// so; it ends with its last holder. No file, nothing to lock.
+// so; it ends with its last holder. No file, nothing to read: no shared lock.
 TEST_F(FileLockTest, OneProcessSharesItsLockOnAFile) {
     office::package::SetFileLockWait(0ms);
     auto shared = LockFile(Target, false, TPackageFailure::CannotOpen);
@@ -188,5 +189,42 @@ TEST_F(FileLockTest, OneProcessSharesItsLockOnAFile) {
     again.reset();
     EXPECT_EQ(HeldLock(old), F_UNLCK);
     ::close(old);
-    EXPECT_EQ(LockFile(Scratch / "missing.docx", true, TPackageFailure::CannotSave), nullptr);
+    EXPECT_EQ(LockFile(Scratch / "missing.docx", false, TPackageFailure::CannotOpen), nullptr);
+}
+
+// Where no file stands yet, the name is locked: a second process that is to create the file
+// waits for the first, is told it is in use when the first keeps it, and once the first has
+// made the file locks that file. The hidden lock file that a holder which ended without letting
+// go (as a killed one) leaves is taken over, and goes with its last holder.
+TEST_F(FileLockTest, ANameWithoutAFileIsLockedUntilItsFileIsMade) {
+    const std::string fresh = Scratch / "fresh.docx";
+    const std::string lockFile = Scratch / ".~fresh.docx.lock";
+    office::package::SetFileLockWait(200ms);
+    {
+        std::shared_ptr<office::package::TFileLock> held;
+        THolder holder([&] { held = LockFile(fresh, true, TPackageFailure::CannotSave); });
+        ASSERT_TRUE(holder.Ready());
+        EXPECT_EQ(FailureOf([&] { LockFile(fresh, true, TPackageFailure::CannotSave); }),
+                  fresh + ": it is in use by another program");
+        EXPECT_TRUE(holder.End());
+        EXPECT_TRUE(std::filesystem::exists(lockFile));
+        auto mine = LockFile(fresh, true, TPackageFailure::CannotSave);
+        ASSERT_NE(mine, nullptr);
+        mine.reset();
+        EXPECT_FALSE(std::filesystem::exists(lockFile));
+    }
+    office::package::SetFileLockWait(5000ms);
+    std::unique_ptr<office::package::TSafeFile> save;
+    THolder holder(
+        [&] {
+            save = std::make_unique<office::package::TSafeFile>(fresh);
+            if (!office::package::WriteAll(save->Descriptor(), "made", 4)) throw std::runtime_error("write");
+        },
+        [&] { save->Commit(); }, 300ms);
+    ASSERT_TRUE(holder.Ready());
+    const auto lock = LockFile(fresh, true, TPackageFailure::CannotSave);
+    ASSERT_NE(lock, nullptr);
+    EXPECT_EQ(ReadFile(fresh), "made");
+    EXPECT_EQ(HeldLock(fresh), F_WRLCK);
+    EXPECT_TRUE(holder.End());
 }

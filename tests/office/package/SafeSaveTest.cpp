@@ -1,17 +1,24 @@
-// Saving safely: the temporary file beside the target is owner-only while written, and a
-// failed save leaves the target as it was and no file behind.
+// Saving safely: the temporary file beside the target is owner-only while written, a failed
+// save leaves the target as it was and no file behind, and what a killed save left is removed
+// by the next save of its target.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "office/package/PackageErrors.h"
 #include "office/package/SafeFile.h"
 #include "office/package/ZipWriter.h"
+#include "platform/rtl/NameLock.h"
 #include "tests/office/package/PackageTestSupport.h"
 
 using namespace packagetest;
@@ -167,9 +174,100 @@ TEST_F(SafeSaveTest, TheTemporaryNameFitsTheNameLimit) {
     // A name of multi-byte characters is cut between characters.
     std::string wide;
     while (wide.size() + 2 <= 250) wide += "\xC3\xA9";
-    const std::string shortened = office::package::TemporaryNameFor("/d/" + wide, "0123abcd.tmp", 255);
+    const std::string shortened = platform::HiddenNameFor("/d/" + wide, "0123abcd.tmp", 255);
     const std::string base = shortened.substr(3);
     EXPECT_LE(base.size(), 255u);
     EXPECT_EQ(base.rfind(".~", 0), 0u);
     EXPECT_EQ((base.size() - 2 - 13) % 2, 0u) << "a character was cut in half";
+}
+
+namespace {
+
+// Runs `save` in a child process and answers how the child ended: its exit code, or 128 and
+// the signal that ended it.
+int InChild(const std::function<void()>& save) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        try {
+            save();
+        } catch (...) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+// The hidden temporary files in `folder`.
+std::vector<std::string> TemporaryFiles(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(".~", 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0)
+            names.push_back(name);
+    }
+    return names;
+}
+
+}  // namespace
+
+// A save killed just before its file replaces the target keeps the old file and leaves its
+// temporary file; the next save of that target removes it, but not a file of the same pattern
+// beside another target, nor one whose name says nothing of its run.
+TEST_F(SafeSaveTest, ALeftOverOfAKilledSaveIsRemovedByTheNextSave) {
+    const std::string target = scratch / "report.docx";
+    WriteFile(target, "the previous report");
+    const int ended = InChild([&] {
+        office::package::SetBeforeReplaceHook([](const std::string&) { ::raise(SIGKILL); });
+        office::package::TSafeFile file(target);
+        if (!office::package::WriteAll(file.Descriptor(), "half", 4)) throw std::runtime_error("write");
+        file.Commit();
+    });
+    ASSERT_EQ(ended, 128 + SIGKILL);
+    EXPECT_EQ(ReadFile(target), "the previous report");
+    const std::vector<std::string> left = TemporaryFiles(scratch.Path());
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].rfind(".~report.docx.", 0), 0u) << left[0];
+    // Beside another target, and without a run in its name: not this save's to remove.
+    const std::string other = ".~other.docx" + left[0].substr(std::string(".~report.docx").size());
+    WriteFile(scratch / other, "x");
+    WriteFile(scratch / ".~report.docx.0123abcd.tmp", "x");
+
+    Replace(target, "the new report");
+    EXPECT_EQ(ReadFile(target), "the new report");
+    std::vector<std::string> now = TemporaryFiles(scratch.Path());
+    std::sort(now.begin(), now.end());
+    EXPECT_EQ(now, (std::vector<std::string>{".~other.docx" + left[0].substr(13), ".~report.docx.0123abcd.tmp"}));
+}
+
+// The temporary file of a save that is still going on is left alone, by a clean-up of its
+// target's left-overs in another process as well; once that save's process is gone, it is
+// removed.
+TEST_F(SafeSaveTest, ALiveSavesTemporaryFileIsNotTouched) {
+    const std::string target = scratch / "book.xlsx";
+    int toChild[2];
+    int toParent[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(toParent), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        office::package::TSafeFile file(target);
+        char c = 'W';
+        if (::write(toParent[1], &c, 1) != 1 || ::read(toChild[0], &c, 1) != 1) ::_exit(2);
+        ::_exit(0);  // ends without removing its file, as a killed run
+    }
+    char c = 0;
+    ASSERT_EQ(::read(toParent[0], &c, 1), 1);
+    ASSERT_EQ(TemporaryFiles(scratch.Path()).size(), 1u);
+    office::package::RemoveLeftOvers(target);
+    EXPECT_EQ(TemporaryFiles(scratch.Path()).size(), 1u) << "a live save's file was removed";
+    ASSERT_EQ(::write(toChild[1], "G", 1), 1);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    for (const int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) ::close(fd);
+    office::package::RemoveLeftOvers(target);
+    EXPECT_TRUE(TemporaryFiles(scratch.Path()).empty());
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
@@ -48,6 +49,8 @@ TEST(ConcurrentRun, TheSecondOfTwoAppendingRunsWaitsOrFailsClearly) {
         bool SecondAppends;
         const char* Box;  // what the second's failure box says
     };
+    // A document or workbook run holds its target's name from opening to saving; the database
+    // engine waits its own lock for the other's writes.
     const TCase cases[] = {
         {TKind::Word, 300ms, 5000ms, true, ""},
         {TKind::Word, 700ms, 200ms, false, "in use by another program"},
@@ -125,5 +128,63 @@ TEST(ConcurrentRun, TheSecondOfTwoAppendingRunsWaitsOrFailsClearly) {
             EXPECT_EQ(count("a1"), 2) << testing::PrintToString(rows);
             EXPECT_EQ(count("a2"), 1) << testing::PrintToString(rows);
         }
+    }
+}
+
+// Two runs started together on a target that does not exist yet, both appending: each would
+// find no file and create one. Over many rounds, the later never replaces what the earlier
+// made: both succeed and both runs' rows are there, or one fails saying the file is in use.
+TEST(ConcurrentRun, TwoRunsCreatingOneNewTargetNeverLoseTheirRows) {
+    constexpr int Rounds = 20;
+    // The database writer's own test of this is in DatabaseRunTest.
+    for (const TKind kind : {TKind::Word, TKind::Excel}) {
+        SCOPED_TRACE(KindName(kind));
+        TServers servers;
+        testsupport::FormatSettingsGuard formats;
+        int bothCompleted = 0;
+        for (int round = 0; round < Rounds; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            packagetest::TScratch scratch;
+            int go[2];
+            ASSERT_EQ(::pipe(go), 0);
+            // The first writes "a1", the second "a1" and "a2"; both wait for the word to start.
+            const auto run = [&](int records) {
+                return Child([&, records] {
+                    if (Receive(go[0]) != 'G') return 92;
+                    TWriterRun writer(kind, scratch.Path(), records);
+                    writer.Merge();
+                    formstest::TDialogRecorder boxes;
+                    writer.Writer().Execute();
+                    if (writer.Writer().Statistic()->Result() == tabulon::erCompleted) return Completed;
+                    const bool inUse = boxes.Requests.size() == 1 &&
+                                       boxes.Requests[0].Text.find("in use by another program") != std::string::npos;
+                    if (!inUse)
+                        for (const auto& box : boxes.Requests) std::fprintf(stderr, "unexpected box: %s\n", box.Text.c_str());
+                    return inUse ? FailedWithBox : 3;
+                });
+            };
+            const pid_t first = run(1);
+            const pid_t second = run(2);
+            Send(go[1], 'G');
+            Send(go[1], 'G');
+            const int firstEnded = Wait(first);
+            const int secondEnded = Wait(second);
+            ::close(go[0]);
+            ::close(go[1]);
+            ASSERT_TRUE(firstEnded == Completed || firstEnded == FailedWithBox) << firstEnded;
+            ASSERT_TRUE(secondEnded == Completed || secondEnded == FailedWithBox) << secondEnded;
+            ASSERT_TRUE(firstEnded == Completed || secondEnded == Completed);
+
+            TWriterRun reader(kind, scratch.Path(), 0);
+            const std::vector<std::string> rows = reader.FirstColumn();
+            const auto count = [&](const std::string& value) { return std::count(rows.begin(), rows.end(), value); };
+            const int a1 = (firstEnded == Completed ? 1 : 0) + (secondEnded == Completed ? 1 : 0);
+            EXPECT_EQ(count("a1"), a1) << testing::PrintToString(rows);
+            EXPECT_EQ(count("a2"), secondEnded == Completed ? 1 : 0) << testing::PrintToString(rows);
+            if (firstEnded == Completed && secondEnded == Completed) ++bothCompleted;
+        }
+        // The runs are short against the wait for a lock, so the second normally waits and
+        // appends.
+        EXPECT_GT(bothCompleted, 0);
     }
 }
