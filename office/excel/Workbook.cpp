@@ -23,7 +23,12 @@ void TWorkbook::Attach() {
     auto self = std::static_pointer_cast<TWorkbook>(shared_from_this());
     for (const auto& sheet : FModel->Sheets) FSheets.push_back(std::make_shared<TWorksheet>(self, *sheet));
     FNextSheet = static_cast<int>(FSheets.size()) + 1;
-    if (!FSheets.empty()) FActive = FSheets.front();
+    if (!FSheets.empty()) Activate(FSheets[FModel->ActiveIndex()]);
+}
+
+void TWorkbook::Activate(const std::shared_ptr<TWorksheet>& sheet) {
+    FActive = sheet;
+    FModel->Active = sheet ? &sheet->Model() : nullptr;
 }
 
 std::shared_ptr<TWorksheet> TWorkbook::Sheet(int index) const {
@@ -48,7 +53,7 @@ std::shared_ptr<TWorksheet> TWorkbook::AddSheet() {
     TSheetModel& model = FModel->InsertSheet(position, name);
     auto sheet = std::make_shared<TWorksheet>(std::static_pointer_cast<TWorkbook>(shared_from_this()), model);
     FSheets.insert(FSheets.begin() + static_cast<std::ptrdiff_t>(position), sheet);
-    FActive = sheet;
+    Activate(sheet);
     return sheet;
 }
 

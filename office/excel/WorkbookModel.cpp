@@ -141,6 +141,12 @@ TSheetModel& TWorkbookModel::InsertSheet(std::size_t position, std::string name)
     return **Sheets.insert(Sheets.begin() + static_cast<std::ptrdiff_t>(position), std::move(sheet));
 }
 
+std::size_t TWorkbookModel::ActiveIndex() const {
+    for (std::size_t i = 0; i < Sheets.size(); ++i)
+        if (Sheets[i].get() == Active) return i;
+    return 0;
+}
+
 std::uint32_t TWorkbookModel::AddImage(TImage image) {
     for (std::size_t i = 0; i < FImages.size(); ++i)
         if (FImages[i].Data == image.Data) return static_cast<std::uint32_t>(i + 1);

@@ -235,6 +235,10 @@ struct TLoadedSheet {
     pugi::xml_document Tree;
     std::vector<pugi::xml_node> KeptCells;
     bool HasDrawing = false;
+    // The sheet's drawing part (charts, shapes, pictures) and the id that names it in the
+    // sheet's relationships; new pictures join it. "" when the sheet has none or it is missing.
+    std::string DrawingPart;
+    std::string DrawingRelId;
     bool Whole = false;  // not a worksheet (a chart sheet): kept as it is
 };
 
@@ -331,6 +335,10 @@ public:
     TStringTable Strings;
     bool Date1904 = false;
     std::unique_ptr<TLoadedWorkbook> Loaded;  // null for a new workbook
+    // Set by the first change of a cell's value: the cached results of formulas may be stale.
+    bool ValuesChanged = false;
+    // The sheet shown, and alone selected, when the workbook opens; the first when null.
+    const TSheetModel* Active = nullptr;
     // The file-format code of the legacy file it was opened from, in which saving without a
     // code keeps it; none for a workbook package or a new workbook.
     std::optional<int> FileFormat;
@@ -343,6 +351,8 @@ public:
     // The 1-based index of an image with these bytes, stored once however often it is added.
     std::uint32_t AddImage(TImage image);
     const std::vector<TImage>& Images() const { return FImages; }
+    // The 0-based position of the active sheet.
+    std::size_t ActiveIndex() const;
 
 private:
     std::vector<TImage> FImages;
