@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/ExcelWriterCells.h"
 #include "library/engines/TbnEngine.h"
 #include "library/writers/Tbn2OLE.h"
 #include "office/excel/ExcelServer.h"
@@ -24,27 +25,10 @@ using namespace tabulon;
 
 namespace {
 
-constexpr int ColumnCount = 10;
-
-bool IsInteger(int column) { return column >= 5 && column <= 7; }
-
-// The text of cell (row, column); the integer columns hold digits only.
-std::string CellText(int row, int column) {
-    switch (column) {
-        case 0: return "Customer " + std::to_string(row);
-        case 1: return "4-976 Sugarloaf Hwy";
-        case 2: return "Kapaa Kauai";
-        case 3: return "HI";
-        case 4: return "Suite " + std::to_string(row % 300);
-        case 5: return std::to_string(row);
-        case 6: return std::to_string(row * 37 % 10007);
-        case 7: return std::to_string(1000 + row % 9000);
-        case 8: return std::to_string(row % 1000) + ".50";
-        default: return std::to_string(row % 77) + ".25";
-    }
-}
-
-std::string ColumnName(int column) { return "Column" + std::to_string(column + 1); }
+using excelbench::CellText;
+using excelbench::ColumnCount;
+using excelbench::ColumnName;
+using excelbench::IsInteger;
 
 std::string ScratchDir() {
     const char* tmp = std::getenv("TMPDIR");
@@ -89,7 +73,7 @@ void WriterRows(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(dir + "/writer.xlsx"));
     if (!std::getenv("KEEP_BENCH_FILES")) std::filesystem::remove_all(dir);
 }
-BENCHMARK(WriterRows)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(WriterRows)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void LibxlsxwriterRows(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
@@ -127,6 +111,6 @@ void LibxlsxwriterRows(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
     if (!std::getenv("KEEP_BENCH_FILES")) std::filesystem::remove_all(dir);
 }
-BENCHMARK(LibxlsxwriterRows)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(LibxlsxwriterRows)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

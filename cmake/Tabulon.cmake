@@ -22,10 +22,11 @@ function(tabulon_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
 endfunction()
 
-# tabulon_tests(<target> DEPENDS <libs...>)
-# Builds every .cpp of the calling test folder into one GoogleTest program run by ctest.
+# tabulon_tests(<target> DEPENDS <libs...> [LABELS <labels...>])
+# Builds every .cpp of the calling test folder into one GoogleTest program run by ctest; its
+# tests carry the labels (ctest -L slow, -LE slow).
 function(tabulon_tests target)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -34,7 +35,7 @@ function(tabulon_tests target)
   target_compile_options(${target} PRIVATE ${TABULON_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} tabulon_test_support GTest::gtest GTest::gmock)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${ARG_LABELS}")
 endfunction()
 
 # tabulon_form_resources(<target> <form files...>)

@@ -152,6 +152,10 @@ std::string strTrue = "True";
 std::string strFalse = "False";
 std::string strField = "Field";
 std::string strTextFieldName = "Text";
+std::string strSheetRowsExceeded = "%d records from row %d do not fit in sheet '%s', which has %d rows";
+std::string strSheetRowPastEnd = "Record %d does not fit in sheet '%s', which has %d rows";
+std::string strCellTextTooLong =
+    "Record %d, column %s: the text has %d characters, more than the %d a cell of a workbook holds";
 
 namespace {
 

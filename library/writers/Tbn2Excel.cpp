@@ -40,6 +40,21 @@ constexpr const char* ExcelProgId = "Excel.Application";
 constexpr std::array<int, 2> ColumnBorders = {7, 10};
 constexpr std::array<int, 2> RowBorders = {8, 9};
 
+// The tallest row a sheet allows, in points; a taller picture overlaps the rows below it.
+constexpr int MaxRowHeight = 409;
+// The most characters a cell of a workbook holds.
+constexpr std::size_t MaxCellText = 32767;
+
+// The length of a text as the spreadsheet counts characters: in UTF-16 units.
+std::size_t Utf16Length(const std::string& text) {
+    std::size_t units = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        units += (byte & 0xC0) != 0x80 ? (byte >= 0xF0 ? 2 : 1) : 0;
+    }
+    return units;
+}
+
 bool IsUnassigned(const OleVariant& value) { return platform::VarIsEmpty(value) || platform::VarIsNull(value); }
 
 int AlignmentCode(platform::TAlignment alignment) { return ExcelAlignments[static_cast<int>(alignment)]; }
@@ -74,6 +89,8 @@ struct TTabulonToExcel::TRun {
     platform::Variant Values;  // the row array [1..1, 1..Visible], reused for every record
     int UsedRows = 0;          // rows the sheet used before the run
     int Visible = 0;           // visible columns
+    int SheetRows = 0;         // the rows a sheet has
+    std::string SheetName;
     bool Saved = false;        // the workbook is saved under FileName
 };
 
@@ -165,7 +182,8 @@ void TTabulonToExcel::Prepare() {
 
 void TTabulonToExcel::WriteWorkbook(TRun& run) {
     const OleVariant workbooks = FExcelApp.Get("WorkBooks");
-    if (Options().Contains(soMergeData) && platform::FileExists(FileName()))
+    const bool merged = Options().Contains(soMergeData) && platform::FileExists(FileName());
+    if (merged)
         FWorkbook = workbooks.Call("Open", {FileName()});
     else if (FTemplateFile.empty())
         FWorkbook = workbooks.Call("Add");
@@ -183,8 +201,25 @@ void TTabulonToExcel::WriteWorkbook(TRun& run) {
         run.UsedRows = sheet.Get("UsedRange").Get("Rows").Get("Count").AsInteger();
         found = true;
     }
+    // A file of one of the one-sheet formats keeps no sheet name (its sheet is named after the
+    // file), so a merge that saves in such a format appends to that sheet; a new sheet beside
+    // it could not be saved with it.
+    const auto oneSheetSave = [&] {
+        const int code = FExcelVersion == evExcelAuto ? FWorkbook.Get("FileFormat").AsInteger()
+                                                      : ExcelFileFormats[static_cast<int>(FExcelVersion)];
+        return code == 16 || code == 27 || code == 29 || code == 33;
+    };
+    if (!found && merged && sheetCount == 1 && oneSheetSave()) {
+        const OleVariant sheet = sheets.Get("Item", {1});
+        sheet.Call("Activate");
+        run.UsedRows = sheet.Get("UsedRange").Get("Rows").Get("Count").AsInteger();
+        found = true;
+    }
     if (!found) sheets.Call("Add").Put("Name", KeyGenerator());
     run.Sheet = FExcelApp.Get("ActiveSheet");
+    run.SheetRows = run.Sheet.Get("Rows").Get("Count").AsInteger();
+    run.SheetName = run.Sheet.Get("Name").AsString();
+    CheckRowsFit(run);
 
     // Margins go as they stand: the spreadsheet takes them as points.
     const OleVariant page = run.Sheet.Get("PageSetup");
@@ -231,6 +266,18 @@ void TTabulonToExcel::WriteWorkbook(TRun& run) {
         FWorkbook.Call("SaveAs", {FileName(), ExcelFileFormats[static_cast<int>(FExcelVersion)]});
     run.Saved = true;
     FWorkbook.Call("Close");
+}
+
+// A run whose record count is known and whose rows cannot all fit in the sheet fails before
+// anything is written, naming the limit; the workbook is not saved.
+void TTabulonToExcel::CheckRowsFit(const TRun& run) const {
+    if (FRecordCount <= 0) return;
+    long long first = run.UsedRows + GetHeader()->Count() + 1;
+    if (AddTitle()) first += Options().Contains(soBlankRowAfterCaptions) ? 2 : 1;
+    const long long last = first + FRecordCount - 1 + GetFooter()->Count();
+    if (last > run.SheetRows)
+        throw platform::Exception(platform::Format(
+            strSheetRowsExceeded, {FRecordCount, static_cast<int>(first), run.SheetName, run.SheetRows}));
 }
 
 void TTabulonToExcel::WriteColumns(TRun& run) {
@@ -327,6 +374,10 @@ void TTabulonToExcel::ApplyCellFormat(const OleVariant& cell, platform::TColor c
 void TTabulonToExcel::WriteRecords(TRun& run, int& row) {
     const TTbnColumns& columns = *GetColumns();
     const auto writeRecord = [&] {
+        // A count the engine did not know may still run past the sheet's last row.
+        if (row > run.SheetRows)
+            throw platform::Exception(
+                platform::Format(strSheetRowPastEnd, {Statistic()->TotalCount(), run.SheetName, run.SheetRows}));
         for (int index = 0, c = 0; index < columns.Count(); ++index) {
             TTbnColumn* column = columns.GetColumn(index);
             if (column->Visible()) WriteRecordCell(run, column, index, row, ++c);
@@ -379,6 +430,14 @@ void TTabulonToExcel::WriteRecordCell(TRun& run, TTbnColumn* column, int columnI
         platform::VarArrayPut(run.Values, std::string(), {1, c});
         return;
     }
+    // A text longer than a cell holds fails the run, naming the record and the column, rather
+    // than being cut: nothing of the record is lost unseen, and a merged workbook stays as it was.
+    if (text.size() > MaxCellText && Utf16Length(text) > MaxCellText) {
+        const std::string name = column->FieldName().empty() ? column->Title()->Caption() : column->FieldName();
+        throw platform::Exception(platform::Format(
+            strCellTextTooLong, {accepted, std::to_string(c) + " (" + name + ")", static_cast<int>(Utf16Length(text)),
+                                 static_cast<int>(MaxCellText)}));
+    }
     platform::VarArrayPut(run.Values, text, {1, c});
 }
 
@@ -389,7 +448,7 @@ void TTabulonToExcel::WritePicture(TRun& run, platform::TField* field, int row, 
     // The temporary file goes whether the picture reaches the sheet or not.
     WithCleanup(
         [&] {
-            run.Sheet.Get("Rows", {row}).Put("RowHeight", picture.Height());
+            run.Sheet.Get("Rows", {row}).Put("RowHeight", std::min(picture.Height(), MaxRowHeight));
             picture.SaveToFile(name);
             run.Sheet.Get("Cells", {row, c}).Call("Select");
             run.Sheet.Get("Pictures").Call("Insert", {name});

@@ -265,6 +265,7 @@ private:
     struct TRun;
     // Prepare's steps after the application: workbook, sheet, cells, saving.
     void WriteWorkbook(TRun& run);
+    void CheckRowsFit(const TRun& run) const;
     void WriteColumns(TRun& run);
     void WriteTitleRow(TRun& run, int row);
     void WriteRecords(TRun& run, int& row);

@@ -18,8 +18,10 @@
 #include <fstream>
 #include <mutex>
 #include <optional>
+#include <tuple>
 
 #include "office/excel/BiffRecords.h"
+#include "office/excel/BiffWorkbook.h"
 #include "office/excel/CellText.h"
 #include "office/excel/ExcelErrors.h"
 #include "office/excel/StylesPart.h"
@@ -128,10 +130,24 @@ public:
     }
     // `count` bytes of one part, not crossing into a CONTINUE record.
     std::string_view Bytes(std::size_t count) {
+        if (count == 0) return {};  // an empty text may end its record
         Step();
         if (count > FParts[FPart].size() - FPos) Short();
         const std::string_view bytes = FParts[FPart].substr(FPos, count);
         FPos += count;
+        return bytes;
+    }
+    // `count` bytes, going on into the CONTINUE records (a BIFF5 text does so without an option byte).
+    std::string Across(std::size_t count) {
+        if (count > Left()) Short();
+        std::string bytes;
+        bytes.reserve(count);
+        while (bytes.size() < count) {
+            Step();
+            const std::size_t here = std::min(count - bytes.size(), FParts[FPart].size() - FPos);
+            bytes.append(FParts[FPart].substr(FPos, here));
+            FPos += here;
+        }
         return bytes;
     }
     // The characters of a BIFF8 text: 8-bit ones stand for the first 256 code points, 16-bit
@@ -269,8 +285,28 @@ private:
     struct TFileXf {
         unsigned Font = 0, Format = 0, Horizontal = 0, Fore = 64, Pattern = 0;
         unsigned Left = 0, Right = 0, Top = 0, Bottom = 0;
+        unsigned Vertical = 2, Rotation = 0;  // BIFF8's codes: bottom; degrees as it counts them
+        unsigned LeftColor = 64, RightColor = 64, TopColor = 64, BottomColor = 64;  // line colours, 64 automatic
+        bool Wrap = false;
         bool IsStyle = false;
     };
+    // A built-in name read from the globals, placed on its sheet once the sheets exist.
+    struct TPendingName {
+        unsigned Sheet;  // 1-based
+        TSheetName Name;
+    };
+    std::vector<TPendingName> FNames;
+    std::vector<int> FNameSheets;  // the sheet each kept name's area lies on, in reading order
+    bool FHasPalette = false;
+    std::vector<bool> FSupBooks;  // BIFF8: whether each SUPBOOK is this workbook's own
+    std::vector<std::pair<int, int>> FExternSheets;  // BIFF8: the sheets of each reference, -1 outside
+    void ReadName(TBody& body);
+    void ReadNameFormula(TBody& body, std::size_t size, TSheetName& name);
+    void PlaceNames();
+    void KeepPalette() {
+        if (!FHasPalette) return;
+        for (unsigned i = 8; i < 64; ++i) FModel->LegacyPalette.push_back(Color(i));
+    }
     std::vector<TFileXf> FXfs;
     std::vector<std::optional<std::uint32_t>> FXfStyles;
     std::vector<std::uint32_t> FSst;
@@ -287,6 +323,7 @@ private:
     struct TSheetEntry {
         std::size_t Offset;
         std::string Name;
+        TSheetVisibility Visibility;
     };
     std::vector<TSheetEntry> FSheets;
 };
@@ -318,7 +355,7 @@ std::string TBiffLoader::Text16(TBody& body, std::size_t count) {
 std::string TBiffLoader::ShortText(TBody& body, bool longLength) {
     const std::size_t count = longLength ? body.U16() : body.U8();
     if (FVersion == TVersion::V8) return Text16(body, count);
-    return ValidUtf8(Text8(body.Bytes(count)));
+    return ValidUtf8(Text8(body.Across(count)));
 }
 
 std::int32_t TBiffLoader::Color(unsigned index) const {
@@ -364,19 +401,44 @@ std::uint32_t TBiffLoader::NumberFormat(unsigned id) {
     return FModel->Styles.NumberFormats.Index(format);
 }
 
-// The model's line style code of a BIFF line style: the model knows no line weights, so
-// medium and thick lines read as continuous ones.
-std::int16_t LineStyleOf(unsigned style) {
+// The model's line style code and weight of a BIFF line style.
+std::pair<std::int16_t, std::int16_t> LineStyleOf(unsigned style) {
     switch (style) {
-        case 0: return 0;
-        case 3: case 8: return -4115;  // dashed
-        case 4: return -4118;          // dotted
-        case 6: return -4119;          // double
-        case 9: case 10: return 4;     // dash-dot
-        case 11: case 12: return 5;    // dash-dot-dot
-        case 13: return 13;            // slanted dash-dot
-        default: return 1;
+        case 0: return {0, 0};
+        case 2: return {1, MediumWeight};
+        case 3: return {-4115, 0};             // dashed
+        case 4: return {-4118, 0};             // dotted
+        case 5: return {1, ThickWeight};
+        case 6: return {-4119, 0};             // double
+        case 7: return {1, HairlineWeight};
+        case 8: return {-4115, MediumWeight};
+        case 9: return {4, 0};                 // dash-dot
+        case 10: return {4, MediumWeight};
+        case 11: return {5, 0};                // dash-dot-dot
+        case 12: return {5, MediumWeight};
+        case 13: return {13, 0};               // slanted dash-dot
+        default: return {1, 0};
     }
+}
+
+TBorderSpec BorderOf(unsigned left, unsigned right, unsigned top, unsigned bottom) {
+    TBorderSpec border;
+    std::tie(border.Left, border.LeftWeight) = LineStyleOf(left);
+    std::tie(border.Right, border.RightWeight) = LineStyleOf(right);
+    std::tie(border.Top, border.TopWeight) = LineStyleOf(top);
+    std::tie(border.Bottom, border.BottomWeight) = LineStyleOf(bottom);
+    return border;
+}
+
+int VerticalOf(unsigned vertical) {
+    constexpr int Codes[5] = {VerticalTop, VerticalCenter, VerticalBottom, VerticalJustify, VerticalDistributed};
+    return vertical < 5 ? Codes[vertical] : VerticalBottom;
+}
+
+// The rotation of BIFF4 and BIFF5's orientation codes: none, stacked, 90 degrees either way.
+unsigned RotationOfOrientation(unsigned orientation) {
+    constexpr unsigned Degrees[4] = {0, StackedText, 90, 180};
+    return Degrees[orientation & 3];
 }
 
 int AlignmentOf(unsigned horizontal) {
@@ -404,9 +466,19 @@ std::uint32_t TBiffLoader::StyleOfXf(unsigned xf) {
         const std::int32_t color = Color(file.Fore);
         if (color != NoColor) style.Fill = styles.Fills.Index(color);
     }
-    style.Border = styles.Borders.Index(
-        TBorderSpec{LineStyleOf(file.Left), LineStyleOf(file.Right), LineStyleOf(file.Top), LineStyleOf(file.Bottom)});
+    TBorderSpec border = BorderOf(file.Left, file.Right, file.Top, file.Bottom);
+    // A line's colour; BIFF3 and BIFF4 have 5-bit indexes whose last ones are automatic.
+    const auto lineColor = [&](unsigned style, unsigned index) {
+        if (style == 0 || (FVersion <= TVersion::V4 && index >= 24)) return NoColor;
+        return Color(index);
+    };
+    border.LeftColor = lineColor(file.Left, file.LeftColor), border.RightColor = lineColor(file.Right, file.RightColor);
+    border.TopColor = lineColor(file.Top, file.TopColor), border.BottomColor = lineColor(file.Bottom, file.BottomColor);
+    style.Border = styles.Borders.Index(border);
     style.Alignment = AlignmentOf(file.Horizontal);
+    style.Vertical = VerticalOf(file.Vertical);
+    style.WrapText = file.Wrap;
+    style.Rotation = static_cast<std::int16_t>(file.Rotation <= 180 || file.Rotation == StackedText ? file.Rotation : 0);
     const std::uint32_t index = styles.Add(style);
     FXfStyles[xf] = index;
     return index;
@@ -439,10 +511,12 @@ void TBiffLoader::ReadFont(TBody& body, std::uint16_t id) {
     font.Spec.Size = body.U16() / 20.0;
     const unsigned options = body.U16();
     font.Spec.Italic = (options & 0x02) != 0;
+    font.Spec.Strikethrough = (options & 0x08) != 0;
     if (id == rec::Font3 || FVersion >= TVersion::V5) font.ColorIndex = body.U16();
     if (FVersion >= TVersion::V5) {
         const unsigned weight = body.U16();
-        body.U16();  // super- or subscript
+        const unsigned script = body.U16();
+        font.Spec.Script = static_cast<std::uint8_t>(script <= 2 ? script : 0);
         font.Spec.Underline = body.U8() != 0;
         body.U8(), body.U8(), body.U8();  // family, character set, reserved
         font.Spec.Bold = weight >= 600;
@@ -472,10 +546,16 @@ void TBiffLoader::ReadXf(TBody& body, std::uint16_t id) {
         if (id == rec::Xf3) {
             xf.IsStyle = (body.U8() & 0x04) != 0;
             body.U8();  // attributes used
-            xf.Horizontal = body.U16() & 0x07;
+            const unsigned align = body.U16();
+            xf.Horizontal = align & 0x07;
+            xf.Wrap = (align & 0x08) != 0;
         } else {
             xf.IsStyle = (body.U16() & 0x04) != 0;
-            xf.Horizontal = body.U8() & 0x07;
+            const unsigned align = body.U8();
+            xf.Horizontal = align & 0x07;
+            xf.Wrap = (align & 0x08) != 0;
+            xf.Vertical = (align >> 4) & 0x03;
+            xf.Rotation = RotationOfOrientation(align >> 6);
             body.U8();
         }
         const unsigned fill = body.U16();
@@ -483,25 +563,36 @@ void TBiffLoader::ReadXf(TBody& body, std::uint16_t id) {
         xf.Fore = (fill >> 6) & 0x1F;
         const std::uint32_t lines = body.U32();
         xf.Top = lines & 0x07, xf.Left = (lines >> 8) & 0x07, xf.Bottom = (lines >> 16) & 0x07, xf.Right = (lines >> 24) & 0x07;
+        xf.TopColor = (lines >> 3) & 0x1F, xf.LeftColor = (lines >> 11) & 0x1F, xf.BottomColor = (lines >> 19) & 0x1F,
+        xf.RightColor = (lines >> 27) & 0x1F;
     } else {
         xf.Font = body.U16();
         xf.Format = body.U16();
         xf.IsStyle = (body.U16() & 0x04) != 0;
-        xf.Horizontal = body.U8() & 0x07;
+        const unsigned align = body.U8();
+        xf.Horizontal = align & 0x07;
+        xf.Wrap = (align & 0x08) != 0;
+        xf.Vertical = (align >> 4) & 0x07;
         if (FVersion == TVersion::V8) {
-            body.U8(), body.U8(), body.U8();  // rotation, indent, attributes used
+            xf.Rotation = body.U8();
+            body.U8(), body.U8();  // indent, attributes used
             const std::uint32_t lines = body.U32();
             xf.Left = lines & 0x0F, xf.Right = (lines >> 4) & 0x0F, xf.Top = (lines >> 8) & 0x0F, xf.Bottom = (lines >> 12) & 0x0F;
-            xf.Pattern = body.U32() >> 26;
+            xf.LeftColor = (lines >> 16) & 0x7F, xf.RightColor = (lines >> 23) & 0x7F;
+            const std::uint32_t more = body.U32();
+            xf.TopColor = more & 0x7F, xf.BottomColor = (more >> 7) & 0x7F;
+            xf.Pattern = more >> 26;
             xf.Fore = body.U16() & 0x7F;
         } else {
-            body.U8();  // attributes used
+            xf.Rotation = RotationOfOrientation(body.U8());  // with the attributes used
             const std::uint32_t fill = body.U32();
             xf.Fore = fill & 0x7F;
             xf.Pattern = (fill >> 16) & 0x3F;
             xf.Bottom = (fill >> 22) & 0x07;
+            xf.BottomColor = (fill >> 25) & 0x7F;
             const std::uint32_t lines = body.U32();
             xf.Top = lines & 0x07, xf.Left = (lines >> 3) & 0x07, xf.Right = (lines >> 6) & 0x07;
+            xf.TopColor = (lines >> 9) & 0x7F, xf.LeftColor = (lines >> 16) & 0x7F, xf.RightColor = (lines >> 23) & 0x7F;
         }
     }
     FXfs.push_back(xf);
@@ -662,6 +753,110 @@ void TBiffLoader::PlacePictures(TSheetModel& sheet) {
     sheet.Pictures = std::move(pictures);
 }
 
+// A NAME record of BIFF5 or BIFF8. The model keeps the built-in names of a sheet that
+// programs write for printing (print area, print titles, the sheet's title), and the plain
+// "_xlnm." names some add beside them; any other name is refused.
+void TBiffLoader::ReadName(TBody& body) {
+    const unsigned flags = body.U16();
+    body.U8();  // keyboard shortcut
+    const unsigned length = body.U8();
+    const unsigned size = body.U16();
+    body.U16();  // BIFF5: a reference; BIFF8: unused
+    const unsigned sheet = body.U16();
+    body.Skip(4);  // lengths of the menu, description, help and status texts
+    std::string text;
+    if (FVersion == TVersion::V8)
+        text = Text16(body, length);
+    else
+        text = ValidUtf8(Text8(body.Bytes(length)));
+    TSheetName name;
+    name.Hidden = (flags & 0x01) != 0;
+    if (flags & 0x0E) Refuse("macros");
+    if (flags & 0x20) {
+        name.BuiltIn = text.empty() ? 0 : static_cast<unsigned char>(text[0]);
+        if (text.size() != 1 || (name.BuiltIn != TSheetName::PrintArea && name.BuiltIn != TSheetName::PrintTitles &&
+                                 name.BuiltIn != TSheetName::SheetTitle))
+            Refuse("defined names");
+    } else {
+        if (text != "_xlnm.Print_Area" && text != "_xlnm.Print_Titles" && text != "_xlnm.Sheet_Title")
+            Refuse("defined names ('" + text + "')");
+        name.Custom = text;
+    }
+    if (sheet == 0) Refuse("defined names of the whole workbook");
+    ReadNameFormula(body, size, name);
+    if (FNames.size() >= SheetLimit * 4) Damaged("it has too many names");
+    FNames.push_back({sheet, std::move(name)});
+}
+
+// The formula of a kept name: areas and cells of its own sheet in a list, a text or #REF!.
+void TBiffLoader::ReadNameFormula(TBody& body, std::size_t size, TSheetName& name) {
+    if (size > body.Left()) body.Short();
+    const std::size_t end = body.Left() - size;
+    const bool v8 = FVersion == TVersion::V8;
+    while (body.Left() > end) {
+        const unsigned token = body.U8();
+        const unsigned base = token & 0x1F;  // the token without its class bits
+        if (token == rec::TokenUnion) continue;
+        if (token == rec::TokenErr) {
+            if (body.U8() != rec::ErrorRef) Refuse("defined names");
+            continue;
+        }
+        if (token == rec::TokenStr) {
+            name.Text = ShortText(body, false);
+            continue;
+        }
+        if (base == (rec::TokenMemFunc & 0x1F) && token >= 0x20) {
+            body.U16();  // the size of the list that follows
+            continue;
+        }
+        const bool area = base == (rec::TokenArea3d & 0x1F) || base == (rec::TokenAreaErr3d & 0x1F);
+        const bool cell = base == (rec::TokenRef3d & 0x1F) || base == (rec::TokenRefErr3d & 0x1F);
+        if (token < 0x20 || (!area && !cell)) Refuse("defined names with formulas");
+        const bool gone = base == (rec::TokenAreaErr3d & 0x1F) || base == (rec::TokenRefErr3d & 0x1F);
+        int first = -1, last = -1;
+        if (v8) {
+            const unsigned reference = body.U16();
+            if (reference < FExternSheets.size()) std::tie(first, last) = FExternSheets[reference];
+        } else {
+            const unsigned book = body.U16();
+            body.Skip(8);
+            first = static_cast<int>(body.U16()), last = static_cast<int>(body.U16());
+            if (book < 0x8000) first = last = -1;  // another workbook's sheet
+        }
+        unsigned top, bottom, left, right;
+        if (v8) {
+            top = body.U16();
+            bottom = area ? body.U16() : top;
+            left = body.U16() & 0xFF;
+            right = area ? body.U16() & 0xFF : left;
+        } else {
+            top = body.U16() & 0x3FFF;
+            bottom = area ? body.U16() & 0x3FFF : top;
+            left = body.U8();
+            right = area ? body.U8() : left;
+        }
+        if (gone) continue;  // an area deleted since: the name refers to nothing
+        if (first < 0 || first != last) Refuse("defined names that refer to other sheets or workbooks");
+        if (top > bottom || left > right) Damaged("a name in it refers to an area that is not valid");
+        // The sheet is checked once the sheets are known.
+        name.Areas.push_back(TArea{static_cast<int>(top) + 1, static_cast<int>(left) + 1, static_cast<int>(bottom) + 1,
+                                   static_cast<int>(right) + 1});
+        FNameSheets.push_back(first);
+    }
+}
+
+// Each kept name goes to its sheet; a name whose areas lie on another sheet is refused.
+void TBiffLoader::PlaceNames() {
+    std::size_t area = 0;
+    for (TPendingName& pending : FNames) {
+        if (pending.Sheet > FModel->Sheets.size()) Damaged("a name in it belongs to a sheet that does not exist");
+        for (std::size_t k = 0; k < pending.Name.Areas.size(); ++k, ++area)
+            if (FNameSheets[area] != static_cast<int>(pending.Sheet) - 1)
+                Refuse("defined names that refer to other sheets");
+        FModel->Sheets[pending.Sheet - 1]->Names.push_back(std::move(pending.Name));
+    }
+}
+
 // Records of the workbook globals that every version may hold.
 void TBiffLoader::Globals(const TRecord& record, TRecords& records) {
     TBody body(FName, record);
@@ -704,6 +899,7 @@ void TBiffLoader::Globals(const TRecord& record, TRecords& records) {
                 body.U8();
                 FPalette[i] = r << 16 | g << 8 | b;
             }
+            FHasPalette = true;
             break;
         }
         case rec::Sst: {
@@ -715,23 +911,47 @@ void TBiffLoader::Globals(const TRecord& record, TRecords& records) {
             if (FInSheet) break;
             if (FSheets.size() >= SheetLimit) Damaged("it has more than " + std::to_string(SheetLimit) + " sheets");
             const std::size_t offset = body.U32();
-            body.U8();  // visibility: the model shows every sheet
+            const unsigned visibility = body.U8() & 0x03;
             const unsigned type = body.U8();
             std::string name = ShortText(body, false);
             if (type == 2) Refuse("a chart sheet ('" + name + "')");
             if (type == 1) Refuse("a macro sheet ('" + name + "')");
             if (type != 0) Refuse("a module or dialog sheet ('" + name + "')");
-            FSheets.push_back({offset, std::move(name)});
+            FSheets.push_back({offset, std::move(name),
+                               visibility == 1 ? TSheetVisibility::Hidden
+                               : visibility == 2 ? TSheetVisibility::VeryHidden
+                                                 : TSheetVisibility::Visible});
             break;
         }
         case rec::MsoDrawingGroup:
             if (!FInSheet) {
-                TBody continued = records.Continued(record);
-                ReadBlipStore(continued.Rest());
+                // A large group goes on in CONTINUE records or in further drawing group records.
+                std::string group = records.Continued(record).Rest();
+                while (records.PeekId() == rec::MsoDrawingGroup) group += records.Continued(records.Next()).Rest();
+                ReadBlipStore(group);
             }
             break;
-        case rec::Name2:
         case rec::Name:
+            if (FVersion < TVersion::V5) Refuse("defined names");
+            ReadName(body);
+            break;
+        case rec::SupBook:
+            if (FVersion == TVersion::V8 && !FInSheet)
+                FSupBooks.push_back(record.Data.size() == 4 && (body.U16(), body.U16()) == 0x0401);
+            break;
+        case rec::ExternSheet:
+            if (FVersion == TVersion::V8 && !FInSheet) {
+                TBody continued = records.Continued(record);
+                const unsigned count = continued.U16();
+                if (static_cast<std::size_t>(count) * 6 > continued.Left()) continued.Short();
+                for (unsigned k = 0; k < count; ++k) {
+                    const unsigned book = continued.U16(), first = continued.U16(), last = continued.U16();
+                    const bool own = book < FSupBooks.size() && FSupBooks[book] && first == last && first < 0xFFFE;
+                    FExternSheets.emplace_back(own ? static_cast<int>(first) : -1, own ? static_cast<int>(last) : -1);
+                }
+            }
+            break;
+        case rec::Name3:
         case rec::ExternName:
             Refuse("defined names");
         case rec::ObProj:
@@ -763,16 +983,24 @@ void TBiffLoader::SheetRecord(const TRecord& record, TRecords& records, TSheetMo
             break;
         }
         case rec::Obj: {
-            // A picture's OBJ is kept with its drawing; any other object is refused.
-            const unsigned kind = body.U16() == 0x15 ? (body.U16(), body.U16()) : 0;
-            if (kind != 8 || FVersion != TVersion::V8)
-                Refuse("charts or drawing objects other than pictures (in the sheet '" + sheet.Name + "')");
+            // A picture's OBJ is kept with its drawing; any other object is refused by its kind.
+            const std::string where = " (in the sheet '" + sheet.Name + "')";
+            unsigned kind = 0;
+            if (FVersion == TVersion::V8)
+                kind = body.U16() == 0x15 ? (body.U16(), body.U16()) : 0xFFFF;
+            else
+                kind = (body.U32(), body.U16());
+            if (kind == 0x19) Refuse("cell comments" + where);
+            if (kind == 0x05) Refuse("charts" + where);
+            if (kind == 8 && FVersion != TVersion::V8) Refuse("pictures, which this application keeps only in the BIFF8 form" + where);
+            if (kind != 8) Refuse("drawing objects other than pictures" + where);
             ++FPictureObjects;
             break;
         }
         case rec::ImData:
+            Refuse("pictures in the BIFF5 form or older (in the sheet '" + sheet.Name + "')");
         case rec::TxO:
-            Refuse("pictures, charts or other drawing objects (in the sheet '" + sheet.Name + "')");
+            Refuse("text boxes (in the sheet '" + sheet.Name + "')");
         case rec::Note:
             Refuse("cell comments (in the sheet '" + sheet.Name + "')");
         case rec::HLink:
@@ -908,7 +1136,10 @@ void TBiffLoader::SheetRecord(const TRecord& record, TRecords& records, TSheetMo
             body.U16(), body.U16();
             const unsigned flags = body.U16();
             const unsigned xf = body.U16() & 0x0FFF;
-            if (flags & 0x40) data.Height = static_cast<float>(std::min((height & 0x7FFF) / 20.0, 409.0));
+            // A height of its own is flagged; some programs give every row its height without
+            // the flag, but without the bit of the default height either.
+            if ((flags & 0x40) || (height & 0x8000) == 0)
+                data.Height = static_cast<float>(std::min((height & 0x7FFF) / 20.0, 409.0));
             data.Hidden = (flags & 0x20) != 0;
             if (flags & 0x80) data.HasStyle = true, data.Style = StyleOfXf(xf);
             break;
@@ -933,23 +1164,42 @@ void TBiffLoader::SheetRecord(const TRecord& record, TRecords& records, TSheetMo
         }
         case rec::Header:
         case rec::Footer: {
-            std::string text = body.Left() == 0 ? std::string() : textOf(body);
-            // The model keeps the left section: "&L" up to the next section, "&&" undone.
-            std::string left;
-            const std::size_t at = text.find("&L");
-            if (at != std::string::npos) {
-                for (std::size_t i = at + 2; i < text.size(); ++i) {
-                    if (text[i] == '&' && i + 1 < text.size()) {
-                        if (text[i + 1] == '&') {
-                            left += '&', ++i;
-                            continue;
-                        }
-                        if (text[i + 1] == 'C' || text[i + 1] == 'R' || text[i + 1] == 'L') break;
-                    }
-                    left += text[i];
-                }
+            const std::string text = body.Left() == 0 ? std::string() : textOf(body);
+            const bool header = record.Id == rec::Header;
+            TPageData& page = sheet.Page;
+            (header ? page.FileHeader : page.FileFooter) = text;
+            (header ? page.LeftHeader : page.LeftFooter) = HeaderSectionText(SplitHeader(text).Left);
+            break;
+        }
+        case rec::MergedCells: {
+            // A BIFF8 record, which some programs also write into BIFF5 files.
+            if (FVersion < TVersion::V5) break;
+            const unsigned count = body.U16();
+            if (static_cast<std::size_t>(count) * 8 > body.Left()) body.Short();
+            for (unsigned k = 0; k < count; ++k) {
+                const unsigned top = body.U16(), bottom = body.U16(), left = body.U16(), right = body.U16();
+                if (top > bottom || left > right || right > 255) Damaged("a merged area of its sheet '" + sheet.Name + "' is not valid");
+                Count(1);
+                sheet.MergedCells.push_back(TArea{static_cast<int>(top) + 1, static_cast<int>(left) + 1,
+                                                  static_cast<int>(bottom) + 1, static_cast<int>(right) + 1});
             }
-            (record.Id == rec::Header ? sheet.Page.LeftHeader : sheet.Page.LeftFooter) = left;
+            break;
+        }
+        case rec::DefaultRowHeight2:
+        case rec::DefaultRowHeight: {
+            const unsigned flags = record.Id == rec::DefaultRowHeight ? body.U16() : 0;
+            const unsigned twips = body.U16() & 0x7FFF;
+            sheet.DefaultRowHeight = static_cast<float>(std::min(twips / 20.0, 409.0));
+            sheet.DefaultRowFlags = static_cast<std::uint8_t>(flags & 0x0F);
+            break;
+        }
+        case rec::SheetExt: {
+            // Its header (the record's id, flags, 8 bytes unused), the size, then the tab's colour.
+            if (body.Left() < 20) break;
+            body.Skip(12);
+            body.U32();
+            const unsigned color = body.U32() & 0x7F;
+            sheet.TabColor = Color(color);
             break;
         }
         case rec::LeftMargin:
@@ -966,6 +1216,7 @@ void TBiffLoader::SheetRecord(const TRecord& record, TRecords& records, TSheetMo
             break;
         }
         case rec::Setup: {
+            sheet.Page.FileSetup = std::string(record.Data);
             body.Skip(10);
             const unsigned options = body.U16();
             // Bit 2 says that the orientation was never chosen; bit 1 is portrait.
@@ -1065,9 +1316,12 @@ std::unique_ptr<TWorkbookModel> TBiffLoader::Workbook(std::string_view stream) {
         if (sheetType == 0x0020) Refuse("a chart sheet ('" + entry.Name + "')");
         if (sheetType != 0x0010) Refuse("a macro or module sheet ('" + entry.Name + "')");
         TSheetModel& sheet = FModel->InsertSheet(FModel->Sheets.size(), entry.Name);
+        sheet.Visibility = entry.Visibility;
         ReadSubstream(checked, &sheet);
         previous = checked.Position();
     }
+    PlaceNames();
+    KeepPalette();
     FModel->FileFormat = FVersion == TVersion::V8 ? Biff8Code : Biff5Code;
     return std::move(FModel);
 }
@@ -1087,6 +1341,7 @@ std::unique_ptr<TWorkbookModel> TBiffLoader::Worksheet(std::string_view stream) 
     if (type != 0x0010) Damaged("its stream does not start a worksheet");
     TSheetModel& sheet = FModel->InsertSheet(0, FSheetName);
     ReadSubstream(records, &sheet);
+    KeepPalette();
     FModel->FileFormat = FVersion == TVersion::V2 ? Biff2Code : FVersion == TVersion::V3 ? Biff3Code : Biff4Code;
     return std::move(FModel);
 }
@@ -1117,6 +1372,28 @@ struct TUnref {
 template <class T>
 using TRef = std::unique_ptr<T, TUnref>;
 
+// The size that a "Workbook" or "Book" stream's directory entry claims, found by scanning the
+// file's directory entries (128 bytes each, after the 512 bytes of the header); libgsf leaves
+// out an entry whose size does not fit the file, and the file is then no file without one.
+// Only the first 64 MB are scanned; none when no such entry is found.
+std::optional<std::uint64_t> ClaimedWorkbookSize(GsfInput* source) {
+    constexpr gsf_off_t ScanLimit = 64 << 20;
+    const gsf_off_t end = std::min(gsf_input_size(source), ScanLimit);
+    guint8 entry[128];
+    for (gsf_off_t at = 512; at + 128 <= end; at += 128) {
+        if (gsf_input_seek(source, at, G_SEEK_SET) || !gsf_input_read(source, sizeof entry, entry)) return std::nullopt;
+        const unsigned length = entry[64] | entry[65] << 8;
+        if (entry[66] != 2 || (length != 18 && length != 10)) continue;  // a stream named with 8 or 4 characters
+        QString text;
+        for (unsigned k = 0; k + 2 < length; k += 2) text += QChar(static_cast<char16_t>(entry[k] | entry[k + 1] << 8));
+        if (text.compare("Workbook", Qt::CaseInsensitive) != 0 && text.compare("Book", Qt::CaseInsensitive) != 0) continue;
+        std::uint64_t size = 0;
+        for (int k = 3; k >= 0; --k) size = size << 8 | entry[120 + k];
+        return size;
+    }
+    return std::nullopt;
+}
+
 std::unique_ptr<TWorkbookModel> LoadCompound(GsfInput* source, const std::string& name) {
     GError* error = nullptr;
     TRef<GsfInfile> ole(gsf_infile_msole_new(source, &error));
@@ -1139,7 +1416,12 @@ std::unique_ptr<TWorkbookModel> LoadCompound(GsfInput* source, const std::string
     }
     // The newer form is the fuller one where a file holds both.
     const int chosen = workbook >= 0 ? workbook : book;
-    if (chosen < 0) Fail(name, "it is a compound file without a workbook stream");
+    if (chosen < 0) {
+        if (const std::optional<std::uint64_t> claimed = ClaimedWorkbookSize(source))
+            Fail(name, "its workbook stream is damaged: its directory entry claims " + std::to_string(*claimed) +
+                           " bytes, where the file holds " + std::to_string(total));
+        Fail(name, "it is a compound file without a workbook stream");
+    }
     TRef<GsfInput> stream(gsf_infile_child_by_index(ole.get(), chosen));
     if (!stream) Fail(name, "its workbook stream cannot be read");
     const gsf_off_t size = gsf_input_size(stream.get());

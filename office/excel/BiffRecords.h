@@ -116,8 +116,8 @@ inline constexpr std::uint16_t Pane = 0x0041;
 inline constexpr std::uint16_t Selection = 0x001D;
 
 // What the model cannot keep: names, drawings, charts, macros and other objects.
-inline constexpr std::uint16_t Name2 = 0x0018;
-inline constexpr std::uint16_t Name = 0x0218;
+inline constexpr std::uint16_t Name = 0x0018;   // BIFF2, BIFF5 and later
+inline constexpr std::uint16_t Name3 = 0x0218;  // BIFF3 and BIFF4
 inline constexpr std::uint16_t ExternSheet = 0x0017;
 inline constexpr std::uint16_t SupBook = 0x01AE;
 inline constexpr std::uint16_t Obj = 0x005D;
@@ -131,5 +131,19 @@ inline constexpr std::uint16_t DataValidations = 0x01B2;
 inline constexpr std::uint16_t CondFmt = 0x01B0;
 inline constexpr std::uint16_t HLink = 0x01B8;
 inline constexpr std::uint16_t MergedCells = 0x00E5;
+inline constexpr std::uint16_t ExternCount = 0x0016;  // BIFF5: how many EXTERNSHEET records follow
+inline constexpr std::uint16_t SheetExt = 0x0862;     // BIFF8: the sheet's tab colour
+
+// The tokens of the formulas of the built-in names the model keeps: areas and cells of a
+// sheet, a list of them, a text or an error.
+inline constexpr std::uint8_t TokenUnion = 0x10;
+inline constexpr std::uint8_t TokenStr = 0x17;
+inline constexpr std::uint8_t TokenErr = 0x1C;
+inline constexpr std::uint8_t TokenMemFunc = 0x29;
+inline constexpr std::uint8_t TokenRef3d = 0x3A;
+inline constexpr std::uint8_t TokenArea3d = 0x3B;
+inline constexpr std::uint8_t TokenRefErr3d = 0x3C;
+inline constexpr std::uint8_t TokenAreaErr3d = 0x3D;
+inline constexpr std::uint8_t ErrorRef = 0x17;
 
 }  // namespace office::excel::biff

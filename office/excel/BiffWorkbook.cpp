@@ -21,6 +21,7 @@
 #include <functional>
 #include <limits>
 #include <mutex>
+#include <unordered_map>
 
 #include "office/excel/BiffRecords.h"
 #include "office/excel/ExcelErrors.h"
@@ -60,14 +61,29 @@ int FirstCellXf(V v) { return v == V::V2 ? 0 : 15; }
 constexpr int FirstCustomFormat = 164;
 constexpr std::uint16_t Biff2XfInAttributes = 63;  // the real index is in an IXFE record before the cell
 
+// The colours of the indexes 8 and up a stream is written with, as RGB: an opened file's own
+// palette, else the default one.
+using TPalette = std::array<std::uint32_t, 56>;
+TPalette PaletteOf(const TWorkbookModel& model) {
+    TPalette palette;
+    std::copy(std::begin(Palette), std::end(Palette), palette.begin());
+    for (std::size_t i = 0; i < model.LegacyPalette.size() && i < palette.size(); ++i) {
+        const std::int32_t c = model.LegacyPalette[i];
+        palette[i] = static_cast<std::uint32_t>((c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF));
+    }
+    return palette;
+}
+
 // The nearest palette index of a model colour (red in the low byte).
-std::uint16_t PaletteIndex(std::int32_t color, V v) {
+std::uint16_t PaletteIndex(std::int32_t color, V v, const TPalette& palette) {
     const int count = v == V::V2 ? 8 : v <= V::V4 ? 16 : 56;
     const int r = color & 0xFF, g = (color >> 8) & 0xFF, b = (color >> 16) & 0xFF;
     int best = 0;
     long bestDistance = std::numeric_limits<long>::max();
     for (int i = 0; i < count; ++i) {
-        const int pr = static_cast<int>(Palette[i] >> 16), pg = (Palette[i] >> 8) & 0xFF, pb = Palette[i] & 0xFF;
+        // BIFF2's eight colours are fixed.
+        const std::uint32_t rgb = v == V::V2 ? Palette[i] : palette[static_cast<std::size_t>(i)];
+        const int pr = static_cast<int>(rgb >> 16), pg = (rgb >> 8) & 0xFF, pb = rgb & 0xFF;
         const long d = long(r - pr) * (r - pr) + long(g - pg) * (g - pg) + long(b - pb) * (b - pb);
         if (d < bestDistance) bestDistance = d, best = i;
     }
@@ -122,7 +138,8 @@ void PutText(TBytes& out, V version, std::string_view utf8, int lengthBytes, std
 
 class TStream {
 public:
-    explicit TStream(V version) : FVersion(version) {}
+    TStream(V version, const TWorkbookModel& model) : FVersion(version), FPalette(PaletteOf(model)) {}
+    std::uint16_t ColorIndex(std::int32_t color) const { return PaletteIndex(color, FVersion, FPalette); }
     void Record(std::uint16_t id, const TBytes& body = TBytes()) {
         FOut.U16(id).U16(static_cast<unsigned>(body.Size())).Raw(body.Data());
     }
@@ -137,6 +154,7 @@ public:
 
 private:
     V FVersion;
+    TPalette FPalette;
     TBytes FOut;
 };
 
@@ -152,21 +170,40 @@ void Bof(TStream& s, unsigned type) {
     }
 }
 
-// Line styles: BIFF2 knows only a thin black line or none; BIFF3 to BIFF5 have no dash-dot
-// styles, which become dashed.
-std::uint16_t LineStyle(V version, int code) {
+// Line styles with their weights: BIFF2 knows only a thin black line or none; BIFF3 to BIFF5
+// have no dash-dot styles, which become dashed, and no medium dashed line, which becomes medium.
+std::uint16_t LineStyle(V version, int code, int weight) {
     if (version == V::V2) return code == 0 ? 0 : 1;
+    const bool medium = weight == MediumWeight, v8 = version == V::V8;
     switch (code) {
         case 0: return 0;
-        case 1: return 1;
-        case -4115: return 3;  // dashed
-        case -4118: return 4;  // dotted
-        case -4119: return 6;  // double
-        case 4: return version == V::V8 ? 9 : 3;    // dash-dot
-        case 5: return version == V::V8 ? 11 : 3;   // dash-dot-dot
-        case 13: return version == V::V8 ? 13 : 3;  // slanted dash-dot
-        default: return 1;
+        case -4115: return medium ? (v8 ? 8 : 2) : 3;  // dashed
+        case -4118: return 4;                           // dotted
+        case -4119: return 6;                           // double
+        case 4: return v8 ? (medium ? 10 : 9) : 3;      // dash-dot
+        case 5: return v8 ? (medium ? 12 : 11) : 3;     // dash-dot-dot
+        case 13: return v8 ? 13 : 3;                    // slanted dash-dot
+        default: return medium ? 2 : weight == ThickWeight ? 5 : weight == HairlineWeight ? 7 : 1;
     }
+}
+
+// Vertical alignment: top, centre, bottom, justified, distributed (BIFF8 only).
+unsigned VerticalCode(V version, int code) {
+    switch (code) {
+        case VerticalTop: return 0;
+        case VerticalCenter: return 1;
+        case VerticalJustify: return 3;
+        case VerticalDistributed: return version == V::V8 ? 4 : 3;
+        default: return 2;
+    }
+}
+
+// BIFF4 and BIFF5 know four orientations: none, stacked, 90 degrees either way.
+unsigned OrientationCode(int rotation) {
+    if (rotation == StackedText) return 1;
+    if (rotation >= 45 && rotation <= 90) return 2;
+    if (rotation > 135 && rotation <= 180) return 3;
+    return 0;
 }
 
 // Horizontal alignment: justified and centred across the selection came with BIFF4,
@@ -205,12 +242,13 @@ unsigned FormatIndex(V v, std::uint32_t format) {
 void WriteFont(TStream& s, const TFontSpec& font) {
     const V v = s.Version();
     const unsigned height = static_cast<unsigned>(std::lround(std::clamp(font.Size, 1.0, 409.0) * 20));
-    const unsigned color = font.Color == NoColor ? AutomaticFontColor : PaletteIndex(font.Color, v);
+    const unsigned color = font.Color == NoColor ? AutomaticFontColor : s.ColorIndex(font.Color);
+    const unsigned strike = font.Strikethrough ? 0x08 : 0;
     TBytes b;
     if (v <= V::V4) {
-        // Bold, italic and underline are flags; BIFF3 and BIFF4 add the colour, BIFF2 keeps it
-        // in a record of its own.
-        b.U16(height).U16((font.Bold ? 0x01 : 0) | (font.Italic ? 0x02 : 0) | (font.Underline ? 0x04 : 0));
+        // Bold, italic, underline and strike-through are flags; BIFF3 and BIFF4 add the colour,
+        // BIFF2 keeps it in a record of its own. Neither knows super- or subscript.
+        b.U16(height).U16((font.Bold ? 0x01 : 0) | (font.Italic ? 0x02 : 0) | (font.Underline ? 0x04 : 0) | strike);
         if (v != V::V2) b.U16(color);
         PutText(b, v, font.Name, 1, 255);
         s.Record(v == V::V2 ? rec::Font : rec::Font3, b);
@@ -218,10 +256,10 @@ void WriteFont(TStream& s, const TFontSpec& font) {
         return;
     }
     b.U16(height)
-        .U16((font.Bold ? 0x01 : 0) | (font.Italic ? 0x02 : 0))  // bit 0 repeats the weight for older readers
+        .U16((font.Bold ? 0x01 : 0) | (font.Italic ? 0x02 : 0) | strike)  // bit 0 repeats the weight for older readers
         .U16(color)
         .U16(font.Bold ? 700 : 400)
-        .U16(0)                         // no super- or subscript
+        .U16(font.Script <= 2 ? font.Script : 0)
         .U8(font.Underline ? 1 : 0)
         .U8(0)                          // family unknown
         .U8(0)                          // character set: ANSI
@@ -262,20 +300,31 @@ struct TXfFields {
     unsigned Font, Format, Horizontal, Left, Right, Top, Bottom;
     bool Filled;
     unsigned Fore;
+    unsigned Vertical, Wrap, Rotation;
+    unsigned LeftColor, RightColor, TopColor, BottomColor;
 };
 
-TXfFields XfFields(V v, const TStyleTable& styles, const TStyle& style) {
+TXfFields XfFields(const TStream& s, const TStyleTable& styles, const TStyle& style) {
+    const V v = s.Version();
     const TBorderSpec& border = styles.Borders[style.Border];
     const std::int32_t fill = style.Fill == 0 ? NoColor : styles.Fills[style.Fill];
+    const int rotation = style.Rotation;
+    const auto lineColor = [&](std::int32_t color) { return color == NoColor ? AutomaticLineColor(v) : s.ColorIndex(color); };
     return {FontIndex(v, style.Font),
             FormatIndex(v, style.NumberFormat),
             Horizontal(v, style.Alignment),
-            LineStyle(v, border.Left),
-            LineStyle(v, border.Right),
-            LineStyle(v, border.Top),
-            LineStyle(v, border.Bottom),
+            LineStyle(v, border.Left, border.LeftWeight),
+            LineStyle(v, border.Right, border.RightWeight),
+            LineStyle(v, border.Top, border.TopWeight),
+            LineStyle(v, border.Bottom, border.BottomWeight),
             fill != NoColor,
-            fill == NoColor ? AutomaticLineColor(v) : PaletteIndex(fill, v)};
+            fill == NoColor ? AutomaticLineColor(v) : s.ColorIndex(fill),
+            VerticalCode(v, style.Vertical),
+            style.WrapText ? 1u : 0u,
+            v == V::V8 ? static_cast<unsigned>((rotation >= 0 && rotation <= 180) || rotation == StackedText ? rotation : 0)
+                       : OrientationCode(rotation),
+            lineColor(border.LeftColor), lineColor(border.RightColor), lineColor(border.TopColor),
+            lineColor(border.BottomColor)};
 }
 
 // BIFF2's third byte of a format: alignment, the four edges (on or off) and a shaded
@@ -288,14 +337,13 @@ unsigned Biff2Style(const TXfFields& f) {
 // An XF: the full format of cells. `isStyle` marks the style formats a workbook begins with.
 void WriteXf(TStream& s, const TStyleTable& styles, const TStyle& style, bool isStyle) {
     const V v = s.Version();
-    const TXfFields f = XfFields(v, styles, style);
+    const TXfFields f = XfFields(s, styles, style);
     if (v == V::V2) {
         // Font, unused, format index with the locked flag (bit 6), then the style byte.
         s.Record(rec::Xf2, TBytes().U8(f.Font).U8(0).U8(f.Format | 0x40).U8(Biff2Style(f)));
         return;
     }
     const unsigned pattern = f.Filled ? 1 : 0;
-    const unsigned line = AutomaticLineColor(v);
     // Attribute flags: on a cell format, which groups it sets itself rather than take from its
     // style (number format, font, alignment, border, pattern, protection).
     const unsigned used = isStyle ? 0 : 0x3F;
@@ -305,35 +353,49 @@ void WriteXf(TStream& s, const TStyleTable& styles, const TStyle& style, bool is
         // Pattern with its colour and background in 16 bits; each edge's style and colour in
         // 8 bits: top, left, bottom, right.
         const unsigned background = pattern | f.Fore << 6 | WindowBackground(v) << 11;
-        const std::uint32_t borders = f.Top | line << 3 | f.Left << 8 | line << 11 | f.Bottom << 16 |
-                                      std::uint32_t(line) << 19 | std::uint32_t(f.Right) << 24 |
-                                      std::uint32_t(line) << 27;
+        const std::uint32_t borders = f.Top | f.TopColor << 3 | f.Left << 8 | f.LeftColor << 11 | f.Bottom << 16 |
+                                      std::uint32_t(f.BottomColor) << 19 | std::uint32_t(f.Right) << 24 |
+                                      std::uint32_t(f.RightColor) << 27;
+        // BIFF3 aligns only horizontally and wraps; BIFF4 adds the vertical alignment and the
+        // orientation.
         b.U8(f.Font).U8(f.Format);
         if (v == V::V3)
-            b.U8(isStyle ? 0x05 : 0x01).U8(used << 2).U16(f.Horizontal | parent << 4);
+            b.U8(isStyle ? 0x05 : 0x01).U8(used << 2).U16(f.Horizontal | f.Wrap << 3 | parent << 4);
         else
-            b.U16((isStyle ? 0x05 : 0x01) | parent << 4).U8(f.Horizontal | (2 << 4)).U8(used << 2);
+            b.U16((isStyle ? 0x05 : 0x01) | parent << 4)
+                .U8(f.Horizontal | f.Wrap << 3 | std::min(f.Vertical, 3u) << 4 | f.Rotation << 6)
+                .U8(used << 2);
         b.U16(background).U32(borders);
         s.Record(v == V::V3 ? rec::Xf3 : rec::Xf4, b);
         return;
     }
     b.U16(f.Font).U16(f.Format).U16((isStyle ? 0x05 : 0x01) | parent << 4);
     if (v == V::V8) {
-        b.U8(f.Horizontal | (2 << 4))  // vertical: bottom
-            .U8(0)                     // no rotation
+        b.U8(f.Horizontal | f.Wrap << 3 | f.Vertical << 4)
+            .U8(f.Rotation)
             .U8(0)                     // no indent
             .U8(used << 2)
-            .U32(f.Left | f.Right << 4 | f.Top << 8 | f.Bottom << 12 | std::uint32_t(line) << 16 |
-                 std::uint32_t(line) << 23)
-            .U32(line | line << 7 | pattern << 26)
+            .U32(f.Left | f.Right << 4 | f.Top << 8 | f.Bottom << 12 | std::uint32_t(f.LeftColor) << 16 |
+                 std::uint32_t(f.RightColor) << 23)
+            .U32(f.TopColor | f.BottomColor << 7 | pattern << 26)
             .U16(f.Fore | WindowBackground(v) << 7);
     } else {
-        b.U8(f.Horizontal | (2 << 4))
-            .U8(used << 2)
-            .U32(f.Fore | WindowBackground(v) << 7 | pattern << 16 | f.Bottom << 22 | std::uint32_t(line) << 25)
-            .U32(f.Top | f.Left << 3 | f.Right << 6 | line << 9 | std::uint32_t(line) << 16 | std::uint32_t(line) << 23);
+        b.U8(f.Horizontal | f.Wrap << 3 | f.Vertical << 4)
+            .U8(f.Rotation | used << 2)
+            .U32(f.Fore | WindowBackground(v) << 7 | pattern << 16 | f.Bottom << 22 | std::uint32_t(f.BottomColor) << 25)
+            .U32(f.Top | f.Left << 3 | f.Right << 6 | f.TopColor << 9 | std::uint32_t(f.LeftColor) << 16 |
+                 std::uint32_t(f.RightColor) << 23);
     }
     s.Record(rec::Xf, b);
+}
+
+// A record longer than one record holds goes on in CONTINUE records.
+void ContinuedRecord(TStream& s, std::uint16_t id, const std::string& data) {
+    for (std::size_t at = 0; at == 0 || at < data.size(); at += s.Limit()) {
+        TBytes chunk;
+        chunk.Raw(std::string_view(data).substr(at, s.Limit()));
+        s.Record(at == 0 ? id : rec::Continue, chunk);
+    }
 }
 
 void WriteXfs(TStream& s, const TStyleTable& styles) {
@@ -342,6 +404,143 @@ void WriteXfs(TStream& s, const TStyleTable& styles) {
     for (std::uint32_t i = 0; i < styles.Count(); ++i) WriteXf(s, styles, styles.Style(i), false);
     // The built-in style "Normal" on XF 0; BIFF2 has no styles.
     if (s.Version() != V::V2) s.Record(rec::Style, TBytes().U16(0x8000).U8(0).U8(0xFF));
+}
+
+// The palette of an opened file that had one of its own: 16 colours in BIFF3 and BIFF4, 56 later.
+void WritePalette(TStream& s, const TWorkbookModel& model) {
+    if (model.LegacyPalette.empty() || s.Version() == V::V2) return;
+    const TPalette palette = PaletteOf(model);
+    const unsigned count = s.Version() <= V::V4 ? 16 : 56;
+    TBytes b;
+    b.U16(count);
+    for (unsigned i = 0; i < count; ++i) b.U8(palette[i] >> 16).U8(palette[i] >> 8).U8(palette[i]).U8(0);
+    s.Record(rec::Palette, b);
+}
+
+// The texts of a BIFF8 stream's cells, stored once in the shared string table: the index of
+// each model text and of each kept cell's text.
+struct TSharedStrings {
+    std::vector<std::uint32_t> OfModel;  // by the model's string index; ~0 for a text no cell uses
+    std::unordered_map<std::string, std::uint32_t> OfText;
+    std::vector<std::string> Texts;
+    std::uint32_t Uses = 0;
+    std::uint32_t Add(const std::string& text) {
+        ++Uses;
+        const auto [at, added] = OfText.emplace(text, static_cast<std::uint32_t>(Texts.size()));
+        if (added) Texts.push_back(text);
+        return at->second;
+    }
+};
+
+// A formula of a kept name: its areas (as 3-D references to its own sheet, one list of them),
+// else its text, else #REF!.
+std::string NameFormula(V v, const TSheetName& name, unsigned sheet, unsigned reference) {
+    TBytes f;
+    const unsigned rowLimit = v == V::V8 ? 65535 : 16383;
+    const auto row = [&](int r) { return static_cast<unsigned>(std::clamp(r - 1, 0, static_cast<int>(rowLimit))); };
+    const auto column = [&](int c) { return static_cast<unsigned>(std::clamp(c - 1, 0, 255)); };
+    TBytes areas;
+    for (std::size_t k = 0; k < name.Areas.size(); ++k) {
+        const TArea& a = name.Areas[k];
+        areas.U8(rec::TokenArea3d);
+        if (v == V::V8)
+            areas.U16(reference).U16(row(a.Top)).U16(row(a.Bottom)).U16(column(a.Left)).U16(column(a.Right));
+        else
+            areas.U16(0x10000 - (sheet + 1)).U32(0).U32(0).U16(sheet).U16(sheet)
+                .U16(row(a.Top)).U16(row(a.Bottom)).U8(column(a.Left)).U8(column(a.Right));
+        if (k > 0) areas.U8(rec::TokenUnion);
+    }
+    if (name.Areas.size() > 1) f.U8(rec::TokenMemFunc).U16(static_cast<unsigned>(areas.Size()));
+    f.Raw(areas.Data());
+    if (name.Areas.empty() && name.Text) {
+        f.U8(rec::TokenStr);
+        PutText(f, v, *name.Text, 1, 255);
+    } else if (name.Areas.empty()) {
+        f.U8(rec::TokenErr).U8(rec::ErrorRef);
+    }
+    return f.Data();
+}
+
+// The built-in names of the sheets, with the references they need: BIFF8 names the workbook's
+// own sheets through one SUPBOOK and an EXTERNSHEET entry per sheet; BIFF5 has an EXTERNSHEET
+// record per sheet.
+void WriteNames(TStream& s, const TWorkbookModel& model) {
+    const V v = s.Version();
+    const std::size_t count = model.Sheets.size();
+    if (std::none_of(model.Sheets.begin(), model.Sheets.end(), [](const auto& sheet) { return !sheet->Names.empty(); }))
+        return;
+    if (v == V::V8) {
+        s.Record(rec::SupBook, TBytes().U16(static_cast<unsigned>(count)).U16(0x0401));
+        TBytes refs;
+        refs.U16(static_cast<unsigned>(count));
+        for (std::size_t i = 0; i < count; ++i) refs.U16(0).U16(static_cast<unsigned>(i)).U16(static_cast<unsigned>(i));
+        ContinuedRecord(s, rec::ExternSheet, refs.Data());
+    } else {
+        s.Record(rec::ExternCount, TBytes().U16(static_cast<unsigned>(count)));
+        for (const auto& sheet : model.Sheets) {
+            TBytes b;
+            const std::string name = platform::Utf8ToCodePage(sheet->Name, platform::CP_ANSI_WESTERN);
+            b.U8(static_cast<unsigned>(name.size())).U8(0x03).Raw(name);
+            s.Record(rec::ExternSheet, b);
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        for (const TSheetName& name : model.Sheets[i]->Names) {
+            const std::string formula = NameFormula(v, name, static_cast<unsigned>(i), static_cast<unsigned>(i));
+            const std::string text = name.BuiltIn != 0 ? std::string(1, static_cast<char>(name.BuiltIn)) : name.Custom;
+            TBytes b;
+            b.U16((name.Hidden ? 0x01 : 0) | (name.BuiltIn != 0 ? 0x20 : 0)).U8(0).U8(static_cast<unsigned>(text.size()))
+                .U16(static_cast<unsigned>(formula.size()))
+                .U16(v == V::V8 ? 0 : static_cast<unsigned>(i + 1)).U16(static_cast<unsigned>(i + 1))
+                .U32(0);
+            if (v == V::V8) b.U8(0);
+            b.Raw(text).Raw(formula);
+            s.Record(rec::Name, b);
+        }
+}
+
+// The shared string table, in records of at most the record size: a text's length and option
+// byte never part, its characters go on in a CONTINUE record that repeats the option byte.
+// EXTSST after it says where every eighth text starts.
+void WriteSst(TStream& s, const TSharedStrings& sst) {
+    if (sst.Texts.empty()) return;
+    std::vector<std::string> records(1);
+    records[0] = TBytes().U32(sst.Uses).U32(static_cast<std::uint32_t>(sst.Texts.size())).Data();
+    const std::size_t perBucket = std::max<std::size_t>(8, (sst.Texts.size() + 127) / 128);
+    std::vector<std::pair<std::size_t, std::size_t>> starts;  // record, offset in it
+    const std::size_t limit = s.Limit();
+    for (std::size_t k = 0; k < sst.Texts.size(); ++k) {
+        TBytes encoded;
+        PutText(encoded, V::V8, sst.Texts[k], 2, 32767);
+        const bool wide = encoded.Data()[2] != 0;
+        const std::size_t unit = wide ? 2 : 1;
+        if (records.back().size() + 3 + unit > limit) records.emplace_back();
+        if (k % perBucket == 0) starts.emplace_back(records.size() - 1, records.back().size());
+        records.back().append(encoded.Data(), 0, 3);
+        std::string_view chars = std::string_view(encoded.Data()).substr(3);
+        while (!chars.empty()) {
+            std::size_t room = (limit - records.back().size()) / unit * unit;
+            if (room == 0) {
+                records.emplace_back(1, wide ? '\x01' : '\x00');
+                continue;
+            }
+            room = std::min(room, chars.size());
+            records.back().append(chars.substr(0, room));
+            chars.remove_prefix(room);
+        }
+    }
+    std::vector<std::size_t> at;  // where each record starts in the stream
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        at.push_back(s.Size());
+        TBytes b;
+        b.Raw(records[k]);
+        s.Record(k == 0 ? rec::Sst : rec::Continue, b);
+    }
+    TBytes ext;
+    ext.U16(static_cast<unsigned>(perBucket));
+    for (const auto& [record, offset] : starts)
+        ext.U32(static_cast<std::uint32_t>(at[record] + 4 + offset)).U16(static_cast<unsigned>(4 + offset)).U16(0);
+    s.Record(rec::ExtSst, ext);
 }
 
 // Pictures, BIFF8 only: drawing records (OfficeArt) in the drawing group of the globals, which
@@ -388,15 +587,6 @@ TDrawings PlanDrawings(const TWorkbookModel& model) {
         }
     }
     return d;
-}
-
-// A record longer than one record holds goes on in CONTINUE records.
-void ContinuedRecord(TStream& s, std::uint16_t id, const std::string& data) {
-    for (std::size_t at = 0; at == 0 || at < data.size(); at += s.Limit()) {
-        TBytes chunk;
-        chunk.Raw(std::string_view(data).substr(at, s.Limit()));
-        s.Record(at == 0 ? id : rec::Continue, chunk);
-    }
 }
 
 constexpr std::uint32_t ShapesPerDrawing = 1024;  // each drawing's shape ids start at its id times this
@@ -521,8 +711,8 @@ void WriteDrawing(TStream& s, const TSheetModel& sheet, const TDrawings& d, std:
     }
 }
 
-void WriteGlobals(TStream& s, const TWorkbookModel& model, const TDrawings& drawings, std::size_t activeSheet,
-                  std::vector<std::size_t>& sheetOffsets) {
+void WriteGlobals(TStream& s, const TWorkbookModel& model, const TDrawings& drawings, const TSharedStrings& sst,
+                  std::size_t activeSheet, std::vector<std::size_t>& sheetOffsets) {
     const V v = s.Version();
     Bof(s, rec::BofGlobals);
     s.Record(rec::CodePage, TBytes().U16(v == V::V8 ? 1200 : 1252));
@@ -534,24 +724,70 @@ void WriteGlobals(TStream& s, const TWorkbookModel& model, const TDrawings& draw
     WriteFonts(s, model.Styles);
     WriteFormats(s, model.Styles);
     WriteXfs(s, model.Styles);
+    WritePalette(s, model);
+    // BIFF5 keeps the references of its names before the sheets, BIFF8 after them.
+    if (v == V::V5) WriteNames(s, model);
     for (const auto& sheet : model.Sheets) {
         TBytes b;
         sheetOffsets.push_back(s.Size() + 4);
-        b.U32(0).U8(0).U8(0);  // the offset is patched once the sheet's place is known; visible worksheet
+        // The offset is patched once the sheet's place is known; a worksheet.
+        b.U32(0).U8(static_cast<unsigned>(sheet->Visibility)).U8(0);
         PutText(b, v, sheet->Name, 1, 31);
         s.Record(rec::BoundSheet, b);
     }
-    if (v == V::V8) WriteDrawingGroup(s, model, drawings);
+    if (v == V::V8) {
+        WriteNames(s, model);
+        WriteDrawingGroup(s, model, drawings);
+        WriteSst(s, sst);
+    }
     s.Record(rec::Eof);
 }
 
 std::uint16_t CellXf(V v, std::uint32_t style) { return static_cast<std::uint16_t>(FirstCellXf(v) + style); }
 
+// A page header or footer: the file's own while the model's left section still reads the
+// same, else the model's left section and the file's others.
+std::string HeaderText(const std::string& left, const std::string& file) {
+    const THeaderSections sections = SplitHeader(file);
+    if (!file.empty() && HeaderSectionText(sections.Left) == left) return file;
+    return (left.empty() ? std::string() : HeaderSection(left)) + sections.Others;
+}
+
+// The SETUP record: an opened file's own, with the model's orientation and header and footer
+// margins, else one of defaults (paper, scale, first page, fit, options: bit 1 portrait, bit 2
+// set when no printer settings were chosen; from BIFF5 on resolutions, header and footer
+// margins, copies).
+TBytes SetupRecord(V v, const TPageData& page) {
+    const std::size_t size = v >= V::V5 ? 34 : 12;
+    TBytes b;
+    if (page.FileSetup.size() >= 12) {
+        std::string raw = page.FileSetup.substr(0, size);
+        if (raw.size() < size) raw += TBytes().U16(600).U16(600).F64(0).F64(0).U16(1).Data().substr(0, size - raw.size());
+        unsigned options = static_cast<unsigned char>(raw[10]) | static_cast<unsigned char>(raw[11]) << 8;
+        const int read = (options & 0x04) ? 0 : (options & 0x02) ? 1 : 2;
+        if (page.Orientation != read && page.Orientation != 0) {
+            options = (options & ~0x46u) | (page.Orientation == 1 ? 0x02u : 0u);
+            raw[10] = static_cast<char>(options & 0xFF), raw[11] = static_cast<char>(options >> 8);
+        }
+        b.Raw(raw);
+        if (v >= V::V5) {
+            TBytes margins;
+            margins.F64(page.Header / 72).F64(page.Footer / 72);
+            b.Data().replace(16, 16, margins.Data());
+        }
+        return b;
+    }
+    const unsigned options = page.Orientation == 0 ? 0x06 : page.Orientation == 1 ? 0x02 : 0x00;
+    b.U16(0).U16(100).U16(1).U16(1).U16(1).U16(options);
+    if (v >= V::V5) b.U16(600).U16(600).F64(page.Header / 72).F64(page.Footer / 72).U16(1);
+    return b;
+}
+
 void WritePageSetup(TStream& s, const TPageData& page) {
     const V v = s.Version();
     auto text = [&](std::uint16_t id, const std::string& value) {
         TBytes b;
-        if (!value.empty()) PutText(b, v, HeaderSection(value), v == V::V8 ? 2 : 1, 255);
+        if (!value.empty()) PutText(b, v, value, v == V::V8 ? 2 : 1, 255);
         s.Record(id, b);
     };
     // The page settings open with these two (no headings, no gridlines printed), as the
@@ -559,20 +795,14 @@ void WritePageSetup(TStream& s, const TPageData& page) {
     // the sheet's BOF.
     s.Record(rec::PrintHeaders, TBytes().U16(0));
     s.Record(rec::PrintGridlines, TBytes().U16(0));
-    text(rec::Header, page.LeftHeader);
-    text(rec::Footer, page.LeftFooter);
+    text(rec::Header, HeaderText(page.LeftHeader, page.FileHeader));
+    text(rec::Footer, HeaderText(page.LeftFooter, page.FileFooter));
     s.Record(rec::LeftMargin, TBytes().F64(page.Left / 72));
     s.Record(rec::RightMargin, TBytes().F64(page.Right / 72));
     s.Record(rec::TopMargin, TBytes().F64(page.Top / 72));
     s.Record(rec::BottomMargin, TBytes().F64(page.Bottom / 72));
     if (v <= V::V3) return;  // no SETUP: the orientation and the header margins are dropped
-    // SETUP: paper, scale, first page, fit, options (bit 1 portrait; bit 2 set when no
-    // orientation was chosen); from BIFF5 on resolutions, header and footer margins, copies.
-    const unsigned options = page.Orientation == 0 ? 0x06 : page.Orientation == 1 ? 0x02 : 0x00;
-    TBytes b;
-    b.U16(0).U16(100).U16(1).U16(1).U16(1).U16(options);
-    if (v >= V::V5) b.U16(600).U16(600).F64(page.Header / 72).F64(page.Footer / 72).U16(1);
-    s.Record(rec::Setup, b);
+    s.Record(rec::Setup, SetupRecord(v, page));
 }
 
 // The error codes of a BOOLERR record by their texts.
@@ -591,8 +821,14 @@ std::string InlineText(pugi::xml_node is) {
     return text;
 }
 
+// The text a kept text cell shows: a formula's text value or an inline text.
+std::string KeptText(pugi::xml_node kept) {
+    return std::string_view(kept.attribute("t").value()) == "str" ? std::string(kept.child("v").text().get())
+                                                                   : InlineText(kept.child("is"));
+}
+
 void WriteSheet(TStream& s, const TWorkbookModel& model, const TSheetModel& sheet, bool active,
-                const TDrawings* drawings = nullptr, std::size_t sheetIndex = 0) {
+                const TDrawings* drawings = nullptr, std::size_t sheetIndex = 0, const TSharedStrings* sst = nullptr) {
     const V v = s.Version();
     const int rowLimit = v == V::V8 ? 65536 : 16384;
     const int columnLimit = 256;
@@ -614,14 +850,24 @@ void WriteSheet(TStream& s, const TWorkbookModel& model, const TSheetModel& shee
             if (c.Column < columnLimit) lastColumn = std::max<int>(lastColumn, c.Column + 1);
     }
 
+    if (sheet.DefaultRowHeight >= 0) {
+        const unsigned twips = static_cast<unsigned>(std::lround(std::min(sheet.DefaultRowHeight, 409.0f) * 20));
+        if (v == V::V2)
+            s.Record(rec::DefaultRowHeight2, TBytes().U16(twips));
+        else
+            s.Record(rec::DefaultRowHeight, TBytes().U16(sheet.DefaultRowFlags).U16(twips));
+    }
     WritePageSetup(s, sheet.Page);
     if (sheet.Protection) {
         s.Record(rec::Protect, TBytes().U16(1));
         if (sheet.Protection->LegacyHash) s.Record(rec::Password, TBytes().U16(*sheet.Protection->LegacyHash));
     }
+    // A worksheet stream has its formats before the columns that use them.
     if (SheetStream(v)) {
         WriteFonts(s, model.Styles);
         WriteFormats(s, model.Styles);
+        WriteXfs(s, model.Styles);
+        WritePalette(s, model);
     }
 
     s.Record(rec::DefColWidth, TBytes().U16(8));
@@ -643,7 +889,6 @@ void WriteSheet(TStream& s, const TWorkbookModel& model, const TSheetModel& shee
                                    .U16(column->Hidden || width == 0 ? 1 : 0)
                                    .U16(0));
     }
-    if (SheetStream(v)) WriteXfs(s, model.Styles);
 
     TBytes dim;
     if (v == V::V8)
@@ -658,7 +903,7 @@ void WriteSheet(TStream& s, const TWorkbookModel& model, const TSheetModel& shee
     std::vector<std::array<unsigned char, 3>> attributes;
     if (v == V::V2)
         for (std::uint32_t i = 0; i < model.Styles.Count(); ++i) {
-            const TXfFields f = XfFields(v, model.Styles, model.Styles.Style(i));
+            const TXfFields f = XfFields(s, model.Styles, model.Styles.Style(i));
             const unsigned xf = std::min<unsigned>(CellXf(v, i), Biff2XfInAttributes);
             attributes.push_back({static_cast<unsigned char>(xf | 0x40),
                                   static_cast<unsigned char>(f.Format | (f.Font < 4 ? f.Font << 6 : 0)),
@@ -673,9 +918,21 @@ void WriteSheet(TStream& s, const TWorkbookModel& model, const TSheetModel& shee
         return b.U8(a[0]).U8(a[1]).U8(a[2]), b;
     };
 
-    // Rows in blocks of 32, each block's ROW records before its cells.
-    // A BIFF8 text is held to what one record carries.
-    const std::size_t textLimit = v == V::V8 ? (s.Limit() - 9) / 2 : Biff5TextLimit;
+    // Rows in blocks of 32, each block's ROW records before its cells. BIFF8 texts are in the
+    // shared string table.
+    const std::size_t textLimit = Biff5TextLimit;
+    const auto text = [&](TBytes& b, std::uint32_t modelString, const std::string& value) {
+        if (sst) {
+            const auto found = modelString != ~0u ? std::optional<std::uint32_t>(sst->OfModel[modelString])
+                                                  : std::optional<std::uint32_t>(sst->OfText.at(value));
+            s.Record(rec::LabelSst, b.U32(*found));
+            return;
+        }
+        // BIFF5 holds an opened file's longer texts as other programs write them, going on in
+        // CONTINUE records; earlier versions cut them.
+        PutText(b, v, value, v == V::V2 ? 1 : 2, v == V::V5 ? Biff5LongTextLimit : textLimit);
+        ContinuedRecord(s, v == V::V2 ? rec::Label2 : rec::Label, b.Data());
+    };
     for (int blockStart = 1; blockStart <= rows; blockStart += 32) {
         const int blockEnd = std::min(rows, blockStart + 31);
         for (int r = blockStart; r <= blockEnd; ++r) {
@@ -716,8 +973,7 @@ void WriteSheet(TStream& s, const TWorkbookModel& model, const TSheetModel& shee
                         s.Record(v == V::V2 ? rec::Number2 : rec::Number, b.F64(c.Number));
                         break;
                     case TCellKind::String:
-                        PutText(b, v, model.Strings[c.String], v == V::V2 ? 1 : 2, textLimit);
-                        s.Record(v == V::V2 ? rec::Label2 : rec::Label, b);
+                        text(b, c.String, model.Strings[c.String]);
                         break;
                     case TCellKind::Boolean:
                         s.Record(v == V::V2 ? rec::BoolErr2 : rec::BoolErr, b.U8(c.Number != 0 ? 1 : 0).U8(0));
@@ -730,9 +986,7 @@ void WriteSheet(TStream& s, const TWorkbookModel& model, const TSheetModel& shee
                         const pugi::xml_node value = kept.child("v");
                         const std::uint16_t boolErr = v == V::V2 ? rec::BoolErr2 : rec::BoolErr;
                         if (type == "str" || type == "inlineStr") {
-                            PutText(b, v, type == "str" ? value.text().get() : InlineText(kept.child("is")),
-                                    v == V::V2 ? 1 : 2, textLimit);
-                            s.Record(v == V::V2 ? rec::Label2 : rec::Label, b);
+                            text(b, ~0u, KeptText(kept));
                         } else if (type == "b" && value) {
                             s.Record(boolErr, b.U8(value.text().as_int() != 0 ? 1 : 0).U8(0));
                         } else if (type == "e" && value) {
@@ -776,20 +1030,66 @@ void WriteSheet(TStream& s, const TWorkbookModel& model, const TSheetModel& shee
         const unsigned active = sheet.FrozenRows > 0 && sheet.FrozenColumns > 0 ? 0 : sheet.FrozenRows > 0 ? 2 : 1;
         TBytes p;
         p.U16(sheet.FrozenColumns).U16(sheet.FrozenRows).U16(sheet.FrozenRows).U16(sheet.FrozenColumns).U8(active);
-        if (v == V::V8) p.U8(0);
+        // The last byte is unused; BIFF2 to BIFF4 may leave it out, but readers (Gnumeric) take
+        // a PANE record of fewer than 10 bytes for a damaged one in every version.
+        p.U8(0);
         s.Record(rec::Pane, p);
+    }
+    if (v >= V::V5) {
+        // Merged areas, at most 1027 a record (BIFF5 readers that know them read them too).
+        std::vector<const TArea*> merged;
+        for (const TArea& a : sheet.MergedCells)
+            if (a.Top >= 1 && a.Left >= 1 && a.Bottom <= rowLimit && a.Right <= columnLimit && a.Top <= a.Bottom &&
+                a.Left <= a.Right)
+                merged.push_back(&a);
+        for (std::size_t at = 0; at < merged.size(); at += 1027) {
+            const std::size_t n = std::min<std::size_t>(1027, merged.size() - at);
+            TBytes b;
+            b.U16(static_cast<unsigned>(n));
+            for (std::size_t k = at; k < at + n; ++k)
+                b.U16(merged[k]->Top - 1).U16(merged[k]->Bottom - 1).U16(merged[k]->Left - 1).U16(merged[k]->Right - 1);
+            s.Record(rec::MergedCells, b);
+        }
+        if (sheet.TabColor != NoColor && v == V::V8)
+            s.Record(rec::SheetExt, TBytes().U16(rec::SheetExt).U16(0).U32(0).U32(0).U32(0x14).U32(s.ColorIndex(sheet.TabColor)));
     }
     s.Record(rec::Eof);
 }
 
+// The texts of every cell a BIFF8 stream writes, in the order the cells come.
+TSharedStrings PlanSharedStrings(const TWorkbookModel& model) {
+    TSharedStrings sst;
+    sst.OfModel.assign(model.Strings.Count(), ~0u);
+    for (const auto& sheet : model.Sheets)
+        for (int r = 1; r <= std::min(sheet->RowCount(), 65536); ++r) {
+            const TRowData* row = sheet->Row(r);
+            if (!row) continue;
+            for (const TCell& c : row->Cells) {
+                if (c.Column >= 256) break;
+                if (c.Kind == TCellKind::String) {
+                    if (sst.OfModel[c.String] == ~0u)
+                        sst.OfModel[c.String] = sst.Add(model.Strings[c.String]);
+                    else
+                        ++sst.Uses;
+                } else if (c.Kind == TCellKind::Kept && sheet->Loaded) {
+                    const pugi::xml_node kept = sheet->Loaded->KeptCells[c.String];
+                    const std::string_view type = kept.attribute("t").value();
+                    if (type == "str" || type == "inlineStr") sst.Add(KeptText(kept));
+                }
+            }
+        }
+    return sst;
+}
+
 TStream BuildWorkbookStream(const TWorkbookModel& model, V version, std::size_t activeSheet) {
-    TStream s(version);
+    TStream s(version, model);
     std::vector<std::size_t> offsets;
     const TDrawings drawings = PlanDrawings(model);
-    WriteGlobals(s, model, drawings, activeSheet, offsets);
+    const TSharedStrings sst = version == V::V8 ? PlanSharedStrings(model) : TSharedStrings();
+    WriteGlobals(s, model, drawings, sst, activeSheet, offsets);
     for (std::size_t i = 0; i < model.Sheets.size(); ++i) {
         s.PatchU32(offsets[i], static_cast<std::uint32_t>(s.Size()));
-        WriteSheet(s, model, *model.Sheets[i], i == activeSheet, &drawings, i);
+        WriteSheet(s, model, *model.Sheets[i], i == activeSheet, &drawings, i, version == V::V8 ? &sst : nullptr);
     }
     return s;
 }
@@ -846,6 +1146,40 @@ void WriteCompoundFile(int descriptor, const std::vector<std::pair<const char*, 
 
 }  // namespace
 
+THeaderSections SplitHeader(std::string_view text) {
+    std::string sections[3];  // left, centre, right
+    int current = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) {
+            const char code = text[i + 1];
+            if (code == 'L' || code == 'C' || code == 'R') {
+                current = code == 'L' ? 0 : code == 'C' ? 1 : 2;
+                ++i;
+                continue;
+            }
+            // Any other code, "&&" included, stays with its section.
+            sections[current] += text.substr(i, 2);
+            ++i;
+            continue;
+        }
+        sections[current] += text[i];
+    }
+    THeaderSections result;
+    result.Left = std::move(sections[0]);
+    if (!sections[1].empty()) result.Others += "&C" + sections[1];
+    if (!sections[2].empty()) result.Others += "&R" + sections[2];
+    return result;
+}
+
+std::string HeaderSectionText(std::string_view section) {
+    std::string text;
+    for (std::size_t i = 0; i < section.size(); ++i) {
+        text += section[i];
+        if (section[i] == '&' && i + 1 < section.size() && section[i + 1] == '&') ++i;
+    }
+    return text;
+}
+
 bool IsBiffFormat(int fileFormat) {
     switch (fileFormat) {
         case Biff2Worksheet:
@@ -879,7 +1213,18 @@ void SaveBiffWorkbook(const TWorkbookModel& model, const std::string& fileName, 
         const V version = fileFormat == Biff3Worksheet ? V::V3 : fileFormat == Biff4Worksheet ? V::V4 : V::V2;
         if (model.Sheets.empty()) CannotSave(fileName, nullptr, "the workbook has no sheet");
         const TSheetModel* sheet = model.Sheets[active].get();
-        TStream s(version);
+        // One sheet a file: another sheet that holds anything would be lost.
+        for (const auto& other : model.Sheets) {
+            if (other.get() == sheet) continue;
+            bool holds = !other->Pictures.empty();
+            for (int r = 1; r <= other->RowCount() && !holds; ++r) holds = other->Row(r) && !other->Row(r)->Cells.empty();
+            if (holds)
+                CannotSave(fileName, nullptr,
+                           ("the file format " + std::to_string(fileFormat) + " holds one sheet, and the sheet '" + other->Name +
+                            "' would be lost beside the active sheet '" + sheet->Name + "'")
+                               .c_str());
+        }
+        TStream s(version, model);
         WriteSheet(s, model, *sheet, true);
         package::TSafeFile file(fileName);
         WriteAll(file.Descriptor(), s.Data(), fileName);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "office/excel/WorkbookModel.h"
 
@@ -18,8 +19,21 @@ inline constexpr int Biff4Worksheet = 33;
 inline constexpr int Biff5Workbook = 39;
 inline constexpr int Biff5And8Workbook = 43;
 
-// The longest text a BIFF2 to BIFF5 cell holds; longer texts are cut, as the application cuts them.
+// The longest text a BIFF2 to BIFF4 cell holds; longer texts are cut, as the application cuts
+// them. BIFF5 and BIFF8 cells hold up to 32,767 characters (the application shows 255 of them
+// in BIFF5).
 inline constexpr std::size_t Biff5TextLimit = 255;
+inline constexpr std::size_t Biff5LongTextLimit = 32767;
+
+// A page header or footer text of the legacy formats split into its left section and the
+// others ("&C...&R..."), each as the file spells it; text before any section is the centre's.
+struct THeaderSections {
+    std::string Left;
+    std::string Others;
+};
+THeaderSections SplitHeader(std::string_view text);
+// The text of a left section as the model holds it: "&&" stands for "&".
+std::string HeaderSectionText(std::string_view section);
 
 // True for the codes SaveBiffWorkbook takes.
 bool IsBiffFormat(int fileFormat);

@@ -304,6 +304,16 @@ std::string DisplayText(double number, std::string_view format) {
 
 namespace office::excel {
 
+std::size_t Utf16Length(std::string_view text) {
+    std::size_t units = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80) ++units;  // a lead byte starts a character
+        if (byte >= 0xF0) ++units;           // beyond the basic plane: a surrogate pair
+    }
+    return units;
+}
+
 std::string ValidUtf8(std::string_view text) {
     // Plain ASCII, the usual case, needs no look at sequences.
     if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))

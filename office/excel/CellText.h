@@ -21,6 +21,9 @@ struct TCellReading {
 // A caller's text as valid UTF-8: invalid bytes become U+FFFD.
 std::string ValidUtf8(std::string_view text);
 
+// The length of `text` (valid UTF-8) as the application counts characters: in UTF-16 units.
+std::size_t Utf16Length(std::string_view text);
+
 // How `text` reads in a cell whose number format is text ("@") when `asText`.
 TCellReading ReadCellText(std::string_view text, bool asText, const platform::TFormatSettings& settings);
 

@@ -38,9 +38,17 @@ TErrorText TextOf(TExcelError error) {
         case TExcelError::CannotSave:
             return {1004, "The file '%s' could not be saved: %s"};
         case TExcelError::FileFormat:
-            return {1004, "The file format %s cannot be saved; 51 (workbook) can"};
+            return {1004, "The file format %s cannot be saved; 51 (workbook), 43 and 39 (legacy workbooks) and 33, 29, 27 and 16 (legacy worksheets) can"};
         case TExcelError::BadPicture:
             return {1004, "The picture '%s' cannot be inserted: %s"};
+        case TExcelError::ProtectedSheet:
+            return {1004,
+                    "The cell or chart you're trying to change is on a protected sheet. To make a change, unprotect "
+                    "the sheet. You might be requested to enter a password."};
+        case TExcelError::TextTooLong:
+            return {1004, "The text for cell %s has %d characters; a cell holds at most 32767"};
+        case TExcelError::HeaderTooLong:
+            return {1004, "The %s has %d characters; a page header or footer holds at most 255"};
     }
     return {1004, "Application-defined or object-defined error"};
 }

@@ -22,8 +22,11 @@ enum class TExcelError {
     FileNotFound,      // "'%s' could not be found"
     CannotOpen,        // "The file '%s' cannot be opened: %s"
     CannotSave,        // "The file '%s' could not be saved: %s"
-    FileFormat,        // "The file format %s cannot be saved; 51 (workbook) can"
+    FileFormat,        // "The file format %s cannot be saved; 51 (workbook), 43 and 39 (legacy workbooks) and 33, 29, 27 and 16 (legacy worksheets) can"
     BadPicture,        // "The picture '%s' cannot be inserted: %s"
+    ProtectedSheet,    // "The cell or chart you're trying to change is on a protected sheet. ..."
+    TextTooLong,       // "The text for cell %s has %d characters; a cell holds at most 32767"
+    HeaderTooLong,     // "The %s has %d characters; a page header or footer holds at most 255"
 };
 
 // Raises the automation exception of `error` with its text formatted from `args`.

@@ -28,6 +28,8 @@ struct TSheetPlan {
     bool Written = true;  // false for a sheet kept whole among the other parts
     TRelationships Rels;
     bool OwnRels = false;  // its relationships part is written anew
+    bool OwnDrawing = false;  // its drawing part is written: new, or the kept one with the new pictures
+    const package::TKeptPart* KeptDrawing = nullptr;
     std::string DrawingPart;
     std::string DrawingRelId;
     TRelationships DrawingRels;
@@ -75,6 +77,26 @@ std::string RelativeTarget(const std::string& from, const std::string& part) {
     const std::string folder = package::PartFolder(from);
     if (part.compare(0, folder.size(), folder) == 0) return part.substr(folder.size());
     return "/" + part;
+}
+
+// The target of `part` from the folder of `from`, going up folders as needed
+// ("xl/drawings/drawing1.xml" to "xl/media/image1.png" is "../media/image1.png").
+std::string UpwardTarget(const std::string& from, const std::string& part) {
+    const std::string folder = package::PartFolder(from);
+    std::size_t common = 0;
+    for (std::size_t i = 0; i < folder.size() && i < part.size() && folder[i] == part[i]; ++i)
+        if (folder[i] == '/') common = i + 1;
+    std::string target;
+    for (std::size_t i = common; i < folder.size(); ++i)
+        if (folder[i] == '/') target += "../";
+    return target + part.substr(common);
+}
+
+const package::TKeptPart* KeptPart(const TWorkbookModel& model, const std::string& name) {
+    if (model.Loaded)
+        for (const package::TKeptPart& part : model.Loaded->Parts)
+            if (package::SamePartName(part.Name, name)) return &part;
+    return nullptr;
 }
 
 void StartPlan(TPlan& plan, const TWorkbookModel& model) {
@@ -136,24 +158,38 @@ TPlan MakePlan(const TWorkbookModel& model) {
             types.SetOverride("/" + sheetPlan.PartName, contenttype::Worksheet);
         }
         if (!sheet.Pictures.empty()) {
-            // The sheet's relationships: those it had, and its new drawing.
-            const std::string relsName = package::RelsPartOf(sheetPlan.PartName);
-            if (model.Loaded)
-                for (const package::TKeptPart& part : model.Loaded->Parts)
-                    if (package::SamePartName(part.Name, relsName)) {
-                        sheetPlan.Rels = package::ReadRelationships(part, relsName);
-                        plan.Skipped.insert(part.Name);
-                    }
-            sheetPlan.OwnRels = true;
-            sheetPlan.DrawingPart = names.Free("xl/drawings/drawing", "xml");
-            sheetPlan.DrawingRelId = sheetPlan.Rels.Add(reltype::Drawing, "../drawings/" + sheetPlan.DrawingPart.substr(12));
+            sheetPlan.OwnDrawing = true;
+            if (sheet.Loaded && !sheet.Loaded->DrawingPart.empty()) {
+                // New pictures join the drawing the sheet has, beside its charts, shapes and
+                // pictures; the sheet's relationships stay as they are.
+                sheetPlan.DrawingPart = sheet.Loaded->DrawingPart;
+                sheetPlan.DrawingRelId = sheet.Loaded->DrawingRelId;
+                sheetPlan.KeptDrawing = KeptPart(model, sheetPlan.DrawingPart);
+                plan.Skipped.insert(sheetPlan.DrawingPart);
+                const std::string drawingRels = package::RelsPartOf(sheetPlan.DrawingPart);
+                if (const package::TKeptPart* part = KeptPart(model, drawingRels)) {
+                    sheetPlan.DrawingRels = package::ReadRelationships(*part, drawingRels);
+                    plan.Skipped.insert(part->Name);
+                }
+            } else {
+                // The sheet's relationships: those it had, and its new drawing.
+                const std::string relsName = package::RelsPartOf(sheetPlan.PartName);
+                if (const package::TKeptPart* part = KeptPart(model, relsName)) {
+                    sheetPlan.Rels = package::ReadRelationships(*part, relsName);
+                    plan.Skipped.insert(part->Name);
+                }
+                sheetPlan.OwnRels = true;
+                sheetPlan.DrawingPart = names.Free("xl/drawings/drawing", "xml");
+                sheetPlan.DrawingRelId =
+                    sheetPlan.Rels.Add(reltype::Drawing, UpwardTarget(sheetPlan.PartName, sheetPlan.DrawingPart));
+            }
             types.SetOverride("/" + sheetPlan.DrawingPart, contenttype::Drawing);
             sheetPlan.ImageRelIds.assign(model.Images().size(), "");
             for (const TPlacedPicture& picture : sheet.Pictures) {
                 std::string& id = sheetPlan.ImageRelIds[picture.Image - 1];
                 if (id.empty())
                     id = sheetPlan.DrawingRels.Add(package::reltype::Image,
-                                                   "../media/" + plan.MediaParts[picture.Image - 1].substr(9));
+                                                   UpwardTarget(sheetPlan.DrawingPart, plan.MediaParts[picture.Image - 1]));
             }
         }
         plan.Sheets.push_back(std::move(sheetPlan));
@@ -177,6 +213,7 @@ void Save(const TWorkbookModel& model, const std::string& fileName) {
         xfOf = OwnXfs(model);
     }
     std::deque<TSheetPartContext> contexts;  // alive until the zip is closed
+    TFormulaResults results = Recalculate(model);
 
     package::TSafeFile file(fileName);
     package::TZipWriter zip(file.Descriptor(), fileName);
@@ -190,7 +227,7 @@ void Save(const TWorkbookModel& model, const std::string& fileName) {
     // 3, 4
     zip.AddSmall(plan.WorkbookPart, [&](TXmlOut& out) {
         if (loaded != nullptr)
-            AssembleKeptWorkbookPart(out, model, sheetRelIds);
+            AssembleKeptWorkbookPart(out, model, sheetRelIds, !results.empty());
         else
             AssembleWorkbookPart(out, model, sheetRelIds);
     });
@@ -206,15 +243,21 @@ void Save(const TWorkbookModel& model, const std::string& fileName) {
     for (std::size_t i = 0; i < plan.Sheets.size(); ++i) {
         const TSheetPlan& sheetPlan = plan.Sheets[i];
         if (!sheetPlan.Written) continue;
-        const TSheetPartContext& context = contexts.emplace_back(
-            TSheetPartContext{model, *model.Sheets[i], xfOf, i == 0, sheetPlan.DrawingRelId});
+        const TSheetPartContext& context = contexts.emplace_back(TSheetPartContext{
+            model, *model.Sheets[i], xfOf, i == model.ActiveIndex(), sheetPlan.DrawingRelId,
+            results.empty() ? std::vector<TFormulaResult>() : std::move(results[i])});
         zip.AddStreamed(sheetPlan.PartName, [&context](TXmlOut& out) { return AssembleWorksheetPart(out, context); });
-        if (!sheetPlan.OwnRels) continue;
-        zip.AddSmall(package::RelsPartOf(sheetPlan.PartName),
-                     [&sheetPlan](TXmlOut& out) { package::AssembleRelationshipsPart(out, sheetPlan.Rels); });
+        if (!sheetPlan.OwnDrawing) continue;
+        if (sheetPlan.OwnRels)
+            zip.AddSmall(package::RelsPartOf(sheetPlan.PartName),
+                         [&sheetPlan](TXmlOut& out) { package::AssembleRelationshipsPart(out, sheetPlan.Rels); });
         const TSheetModel& sheet = *model.Sheets[i];
-        zip.AddSmall(sheetPlan.DrawingPart,
-                     [&sheet, &sheetPlan](TXmlOut& out) { AssembleDrawingPart(out, sheet, sheetPlan.ImageRelIds); });
+        zip.AddSmall(sheetPlan.DrawingPart, [&](TXmlOut& out) {
+            if (sheetPlan.KeptDrawing != nullptr)
+                AssembleKeptDrawingPart(out, *sheetPlan.KeptDrawing, fileName, sheet, sheetPlan.ImageRelIds);
+            else
+                AssembleDrawingPart(out, sheet, sheetPlan.ImageRelIds);
+        });
         zip.AddSmall(package::RelsPartOf(sheetPlan.DrawingPart),
                      [&sheetPlan](TXmlOut& out) { package::AssembleRelationshipsPart(out, sheetPlan.DrawingRels); });
     }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "office/excel/Recalculation.h"
 #include "office/excel/WorkbookModel.h"
 #include "office/package/PartGenerator.h"
 #include "office/package/XmlSink.h"
@@ -53,6 +54,8 @@ struct TSheetPartContext {
     const std::vector<std::uint32_t>& XfOf;  // the file's cell format of each style of the model
     bool Selected = false;                   // the tab shown when the workbook opens
     std::string DrawingRelId;                // "" without new pictures
+    // The results of the sheet's kept formula cells, by kept cell; empty: as they were read.
+    std::vector<TFormulaResult> Results = {};
 };
 
 // xl/workbook.xml: the sheets in their order with their relationship ids.
@@ -65,8 +68,10 @@ void AssembleKeptStylesPart(TXmlOut& out, const TWorkbookModel& model, std::vect
 // The file's cell format of each style of a new workbook: its own index.
 std::vector<std::uint32_t> OwnXfs(const TWorkbookModel& model);
 // The workbook part of an opened workbook: its kept tree with the sheets of the model, in
-// their order, under their names; `sheetRelIds` by sheet.
-void AssembleKeptWorkbookPart(TXmlOut& out, const TWorkbookModel& model, const std::vector<std::string>& sheetRelIds);
+// their order, under their names; `sheetRelIds` by sheet. With `recalculate` the workbook is
+// marked for a full recalculation when it is opened.
+void AssembleKeptWorkbookPart(TXmlOut& out, const TWorkbookModel& model, const std::vector<std::string>& sheetRelIds,
+                              bool recalculate);
 // xl/sharedStrings.xml.
 TPartGenerator AssembleSharedStringsPart(TXmlOut& out, const TWorkbookModel& model);
 // xl/worksheets/sheetN.xml.
@@ -74,6 +79,9 @@ TPartGenerator AssembleWorksheetPart(TXmlOut& out, const TSheetPartContext& cont
 // xl/drawings/drawingN.xml: the sheet's pictures, each anchored at its cell; `imageRelIds`
 // by image index - 1.
 void AssembleDrawingPart(TXmlOut& out, const TSheetModel& sheet, const std::vector<std::string>& imageRelIds);
+// An opened sheet's drawing part `kept` with the sheet's new pictures after what it holds.
+void AssembleKeptDrawingPart(TXmlOut& out, const package::TKeptPart& kept, const std::string& packageName,
+                             const TSheetModel& sheet, const std::vector<std::string>& imageRelIds);
 
 // Text for a cell or a shared string: characters XML cannot hold, and a literal "_xHHHH_",
 // are written in the _xHHHH_ escape that readers undo.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "office/excel/CellRef.h"
 #include "office/excel/CellText.h"
 #include "office/excel/ExcelErrors.h"
 #include "office/excel/Measure.h"
@@ -23,6 +24,9 @@ namespace {
 
 // Cells of a range beyond this are refused rather than made one by one.
 constexpr long long MaxCellsEdited = 4'000'000;
+
+// The most characters a cell holds.
+constexpr std::size_t MaxCellText = 32767;
 
 constexpr double DefaultColumnWidth = 8.43;
 constexpr double DefaultRowHeight = 15;
@@ -56,7 +60,14 @@ const TStyle& TRange::FirstStyle() const {
     return FWorkbook->Model().Styles.Style(FSheet.StyleAt(FArea.Top, FArea.Left));
 }
 
+void TRange::CheckUnprotected() const {
+    // Cells are locked by default, and the stand-in keeps no unlocked ones: a protected
+    // sheet takes no change of values or formats until it is unprotected.
+    if (FSheet.Protection) RaiseExcelError(TExcelError::ProtectedSheet);
+}
+
 void TRange::EditStyle(const TArea& area, const std::function<void(TStyleTable&, TStyle&)>& change) {
+    CheckUnprotected();
     TStyleTable::TEdit edit(FWorkbook->Model().Styles, change);
     const bool wholeColumns = area.Top == 1 && area.Bottom == MaxRows;
     const bool wholeRows = area.Left == 1 && area.Right == MaxColumns;
@@ -98,6 +109,13 @@ void TRange::Assign(int row, int column, const Variant& value) {
         FSheet.ClearValue(row, column);
         return;
     }
+    // A text longer than a cell holds is refused before the cell changes.
+    std::string text;
+    if (type == platform::varString || type == platform::varOleStr) {
+        text = ValidUtf8(value.AsString());
+        if (text.size() > MaxCellText && Utf16Length(text) > MaxCellText)
+            RaiseExcelError(TExcelError::TextTooLong, {CellName(row, column), static_cast<int>(Utf16Length(text))});
+    }
     TCell& cell = FSheet.EditCell(row, column);
     switch (type) {
         case platform::varBoolean:
@@ -125,7 +143,6 @@ void TRange::Assign(int row, int column, const Variant& value) {
     }
     // Texts are read as the application reads what is typed; a formula is not evaluated
     // here, so "=..." stays text.
-    const std::string text = ValidUtf8(value.AsString());
     const TStyle& style = model.Styles.Style(cell.Style);
     const TCellReading reading =
         ReadCellText(text, model.Styles.NumberFormats[style.NumberFormat] == "@", FWorkbook->Regional());
@@ -155,7 +172,10 @@ void TRange::Assign(int row, int column, const Variant& value) {
 }
 
 void TRange::SetValue(const Variant& value) {
-    if (WholeColumns() || WholeRows()) RaiseExcelError(TExcelError::NotSupported, {"values for whole rows or columns"});
+    // A range across all 16,384 columns (A1:XFD1) is a whole row, and takes values as any
+    // other range: an array fills what it covers, a single value is bounded by the cell count.
+    CheckUnprotected();
+    FWorkbook->Model().ValuesChanged = true;
     if (!platform::VarIsArray(value)) {
         const long long cells = static_cast<long long>(FArea.Bottom - FArea.Top + 1) * (FArea.Right - FArea.Left + 1);
         if (cells > MaxCellsEdited) RaiseExcelError(TExcelError::NotSupported, {"filling so many cells"});
@@ -238,6 +258,7 @@ double TRange::ColumnWidth() const {
 
 void TRange::SetColumnWidth(double width) {
     if (!(width >= 0 && width <= 255)) OutOfRange(width, "ColumnWidth");
+    CheckUnprotected();
     const int last = std::min(FArea.Right, MaxColumns);
     for (int c = FArea.Left; c <= last; ++c) {
         TColumnData& column = FSheet.EditColumn(c);
@@ -258,6 +279,7 @@ double TRange::RowHeight() const {
 
 void TRange::SetRowHeight(double height) {
     if (!(height >= 0 && height <= 409)) OutOfRange(height, "RowHeight");
+    CheckUnprotected();
     if (FArea.Bottom - FArea.Top + 1 > MaxCellsEdited) RaiseExcelError(TExcelError::NotSupported, {"so many rows"});
     for (int r = FArea.Top; r <= FArea.Bottom; ++r) {
         TRowData& row = FSheet.EditRow(r);
@@ -278,6 +300,7 @@ bool TRange::Hidden() const {
 }
 
 void TRange::SetHidden(bool hidden) {
+    CheckUnprotected();
     if (WholeRows() && !WholeColumns()) {
         for (int r = FArea.Top; r <= FArea.Bottom; ++r)
             if (hidden || r <= FSheet.RowCount()) FSheet.EditRow(r).Hidden = hidden;
@@ -303,6 +326,7 @@ void TRange::Select() {
 }
 
 void TRange::AutoFit() {
+    CheckUnprotected();
     if (WholeRows() && !WholeColumns()) {
         // Rows fit their default height again.
         const int last = std::min(FArea.Bottom, FSheet.RowCount());

@@ -59,6 +59,8 @@ protected:
 
 private:
     void Assign(int row, int column, const platform::Variant& value);
+    // Raises the application's error for a change to a protected sheet.
+    void CheckUnprotected() const;
 
     std::shared_ptr<TWorkbook> FWorkbook;
     TSheetModel& FSheet;

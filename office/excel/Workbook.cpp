@@ -23,7 +23,12 @@ void TWorkbook::Attach() {
     auto self = std::static_pointer_cast<TWorkbook>(shared_from_this());
     for (const auto& sheet : FModel->Sheets) FSheets.push_back(std::make_shared<TWorksheet>(self, *sheet));
     FNextSheet = static_cast<int>(FSheets.size()) + 1;
-    if (!FSheets.empty()) FActive = FSheets.front();
+    if (!FSheets.empty()) Activate(FSheets[FModel->ActiveIndex()]);
+}
+
+void TWorkbook::Activate(const std::shared_ptr<TWorksheet>& sheet) {
+    FActive = sheet;
+    FModel->Active = sheet ? &sheet->Model() : nullptr;
 }
 
 std::shared_ptr<TWorksheet> TWorkbook::Sheet(int index) const {
@@ -48,7 +53,7 @@ std::shared_ptr<TWorksheet> TWorkbook::AddSheet() {
     TSheetModel& model = FModel->InsertSheet(position, name);
     auto sheet = std::make_shared<TWorksheet>(std::static_pointer_cast<TWorkbook>(shared_from_this()), model);
     FSheets.insert(FSheets.begin() + static_cast<std::ptrdiff_t>(position), sheet);
-    FActive = sheet;
+    Activate(sheet);
     return sheet;
 }
 
@@ -81,6 +86,8 @@ const DispatchTable& TWorkbook::Members() const {
             .Get("Worksheets",
                  [](TWorkbook& w) { return std::make_shared<TSheets>(std::static_pointer_cast<TWorkbook>(w.shared_from_this())); })
             .Get("ActiveSheet", &TWorkbook::ActiveSheet)
+            // The code it would be saved in without one: its file's, else the workbook package's.
+            .Get("FileFormat", [](TWorkbook& w) { return w.Model().FileFormat.value_or(OpenXmlWorkbook); })
             .Method("SaveAs", {"FileName", "FileFormat"},
                     [](TWorkbook& w, const DispArgs& a) { w.SaveAs(a[0].String(), a[1]); })
             .Method("Close", {"SaveChanges"}, [](TWorkbook& w, const DispArgs&) { w.Close(); });

@@ -35,7 +35,8 @@ public:
     // A new sheet before the active one, made active.
     std::shared_ptr<TWorksheet> AddSheet();
     std::shared_ptr<TWorksheet> ActiveSheet() const { return FActive.lock(); }
-    void Activate(const std::shared_ptr<TWorksheet>& sheet) { FActive = sheet; }
+    // Makes `sheet` the one the workbook opens on when saved.
+    void Activate(const std::shared_ptr<TWorksheet>& sheet);
 
     // Saves under `fileName` in file format `fileFormat` (missing: the workbook format).
     void SaveAs(const std::string& fileName, const platform::DispArg& fileFormat);
@@ -48,7 +49,8 @@ protected:
 
 private:
     friend class TWorkbooks;
-    // Makes one sheet object per sheet of the model; the first becomes active.
+    // Makes one sheet object per sheet of the model; the model's active one (the first when it
+    // names none) becomes active.
     void Attach();
 
     std::weak_ptr<TWorkbooks> FOwner;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -75,6 +76,14 @@ std::string Unescaped(std::string_view text) {
     return out;
 }
 
+// A shared-string index: plain digits only. Anything else ("1e+05", "12abc") names no text,
+// rather than the text of whatever digits it starts with.
+unsigned IndexOf(std::string_view text) {
+    unsigned index = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), index);
+    return error == std::errc() && end == text.data() + text.size() && !text.empty() ? index : ~0u;
+}
+
 std::int32_t ColorOf(pugi::xml_node color) {
     const char* rgb = color.attribute("rgb").value();
     if (std::strlen(rgb) != 8) return NoColor;
@@ -104,6 +113,7 @@ private:
     void ReadCells(TSheetModel& sheet, pugi::xml_node sheetData);
     void ReadColumns(TSheetModel& sheet, pugi::xml_node cols);
     void ReadPage(TSheetModel& sheet, pugi::xml_node root);
+    void FindDrawing(TLoadedSheet& sheet, const std::string& relId);
     std::uint32_t StyleOf(pugi::xml_node node) const;
 
     std::string FName;
@@ -260,7 +270,7 @@ void TLoader::ReadCells(TSheetModel& sheet, pugi::xml_node sheetData) {
                 continue;
             }
             if (!formula && type == "s") {
-                const unsigned index = v.text().as_uint(~0u);
+                const unsigned index = IndexOf(v.text().get());
                 if (index >= FStrings.size()) Fail("a cell of a sheet names a text that does not exist");
                 if (FStrings[index]) {
                     cell.Kind = TCellKind::String;
@@ -296,6 +306,19 @@ void TLoader::ReadPage(TSheetModel& sheet, pugi::xml_node root) {
     if (root.child("sheetProtection").attribute("sheet").as_bool()) sheet.Protection = TProtectionData();
 }
 
+// The drawing part the sheet's relationship `relId` names, when the package holds it.
+void TLoader::FindDrawing(TLoadedSheet& sheet, const std::string& relId) {
+    const TKeptPart* rels = Find(package::RelsPartOf(sheet.PartName));
+    if (rels == nullptr) return;
+    for (const package::TRelationship& rel : package::ReadRelationships(*rels, FName).Items) {
+        if (rel.Id != relId || rel.Type != reltype::Drawing || !rel.TargetMode.empty()) continue;
+        if (const TKeptPart* part = Find(package::ResolveTarget(package::PartFolder(sheet.PartName), rel.Target))) {
+            sheet.DrawingPart = part->Name;
+            sheet.DrawingRelId = relId;
+        }
+    }
+}
+
 void TLoader::ReadSheet(TSheetModel& sheet) {
     TLoadedSheet& loaded = *sheet.Loaded;
     TKeptPart* part = Find(loaded.PartName);
@@ -309,6 +332,7 @@ void TLoader::ReadSheet(TSheetModel& sheet) {
     ReadCells(sheet, root.child("sheetData"));
     ReadPage(sheet, root);
     loaded.HasDrawing = static_cast<bool>(root.child("drawing"));
+    if (loaded.HasDrawing) FindDrawing(loaded, root.child("drawing").attribute("r:id").value());
     if (const pugi::xml_node pane = root.child("sheetViews").child("sheetView").child("pane");
         std::strcmp(pane.attribute("state").value(), "frozen") == 0) {
         sheet.FrozenRows = std::clamp(pane.attribute("ySplit").as_int(), 0, MaxRows - 1);
@@ -385,6 +409,8 @@ std::unique_ptr<TWorkbookModel> TLoader::Build(std::vector<TKeptPart> entries) {
         ReadSheet(sheet);
     }
     if (model->Sheets.empty()) Fail("it has no sheets");
+    const unsigned activeTab = root.child("bookViews").child("workbookView").attribute("activeTab").as_uint();
+    if (activeTab < model->Sheets.size()) model->Active = model->Sheets[activeTab].get();
 
     // The parts written anew leave the kept list; the calculation chain goes, as the
     // application rebuilds it from the formulas.

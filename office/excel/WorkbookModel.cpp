@@ -10,9 +10,11 @@ namespace office::excel {
 namespace {
 
 std::string KeyOf(const TStyle& style) {
-    std::string key(sizeof(TStyle), '\0');
     const std::uint32_t fields[] = {style.Font, style.Fill, style.Border, style.NumberFormat,
-                                    static_cast<std::uint32_t>(style.Alignment), static_cast<std::uint32_t>(style.Kept)};
+                                    static_cast<std::uint32_t>(style.Alignment), static_cast<std::uint32_t>(style.Kept),
+                                    static_cast<std::uint32_t>(style.Vertical),
+                                    static_cast<std::uint32_t>(style.Rotation) << 1 | (style.WrapText ? 1u : 0u)};
+    std::string key(sizeof fields, '\0');
     std::memcpy(key.data(), fields, sizeof fields);
     return key;
 }
@@ -124,6 +126,8 @@ TArea TSheetModel::UsedArea() const {
         for (const TCell& cell : data.Cells)
             if (cell.Kind != TCellKind::Blank || cell.Style != 0) take(r, cell.Column + 1, r, cell.Column + 1);
     }
+    // A merged area is used as a whole, so that nothing is written under it.
+    for (const TArea& area : MergedCells) take(area.Top, area.Left, area.Bottom, area.Right);
     if (top == 0) return TArea{};
     return TArea{top, left, bottom, right};
 }
@@ -135,6 +139,12 @@ TSheetModel& TWorkbookModel::InsertSheet(std::size_t position, std::string name)
     sheet->Name = std::move(name);
     position = std::min(position, Sheets.size());
     return **Sheets.insert(Sheets.begin() + static_cast<std::ptrdiff_t>(position), std::move(sheet));
+}
+
+std::size_t TWorkbookModel::ActiveIndex() const {
+    for (std::size_t i = 0; i < Sheets.size(); ++i)
+        if (Sheets[i].get() == Active) return i;
+    return 0;
 }
 
 std::uint32_t TWorkbookModel::AddImage(TImage image) {

@@ -36,17 +36,42 @@ struct TFontSpec {
     bool Bold = false;
     bool Italic = false;
     bool Underline = false;
+    bool Strikethrough = false;
+    std::uint8_t Script = 0;  // 0 none, 1 superscript, 2 subscript
     bool operator==(const TFontSpec&) const = default;
 };
 
-// One cell edge's line: 0 none, else the automation model's line style code.
+// The automation model's border weights; 0 stands for the usual thin line.
+inline constexpr std::int16_t HairlineWeight = 1;
+inline constexpr std::int16_t ThinWeight = 2;
+inline constexpr std::int16_t MediumWeight = -4138;
+inline constexpr std::int16_t ThickWeight = 4;
+
+// One cell edge's line: 0 none, else the automation model's line style code, with its weight.
 struct TBorderSpec {
     std::int16_t Left = 0;
     std::int16_t Right = 0;
     std::int16_t Top = 0;
     std::int16_t Bottom = 0;
+    std::int16_t LeftWeight = 0;
+    std::int16_t RightWeight = 0;
+    std::int16_t TopWeight = 0;
+    std::int16_t BottomWeight = 0;
+    std::int32_t LeftColor = NoColor;  // automatic
+    std::int32_t RightColor = NoColor;
+    std::int32_t TopColor = NoColor;
+    std::int32_t BottomColor = NoColor;
     bool operator==(const TBorderSpec&) const = default;
 };
+
+// Vertical alignment codes of the automation model; bottom is the default.
+inline constexpr std::int32_t VerticalTop = -4160;
+inline constexpr std::int32_t VerticalCenter = -4108;
+inline constexpr std::int32_t VerticalBottom = -4107;
+inline constexpr std::int32_t VerticalJustify = -4130;
+inline constexpr std::int32_t VerticalDistributed = -4117;
+// A text rotation that stacks the characters one below the other.
+inline constexpr std::int16_t StackedText = 255;
 
 // The format of a cell, row or column: indexes into the workbook's tables of fonts, fills,
 // borders and number formats, and the horizontal alignment (the automation model's code, 1
@@ -57,6 +82,11 @@ struct TStyle {
     std::uint32_t Border = 0;
     std::uint32_t NumberFormat = 0;  // 0 "General"
     std::int32_t Alignment = 1;
+    std::int32_t Vertical = VerticalBottom;
+    bool WrapText = false;
+    // Degrees: 0 to 90 counter-clockwise, 91 to 180 clockwise (90 less than the value), or
+    // StackedText.
+    std::int16_t Rotation = 0;
     // The cell format of an opened file this style stands for, written back as it was read;
     // -1 for a style of the model's own.
     std::int32_t Kept = -1;
@@ -178,6 +208,14 @@ struct TPageData {
     int Orientation = 0;  // 0 not set, 1 portrait, 2 landscape
     std::string LeftHeader;
     std::string LeftFooter;
+    // An opened legacy file's page header and footer as the file spells them (all sections,
+    // every code), written back as they are while LeftHeader and LeftFooter read the same;
+    // else their centre and right sections go with the new left one.
+    std::string FileHeader;
+    std::string FileFooter;
+    // An opened legacy file's printer settings (paper, scale, first page, fitting, copies) as
+    // its SETUP record holds them, written back with the model's orientation and margins.
+    std::string FileSetup;
 };
 
 struct TProtectionData {
@@ -197,6 +235,10 @@ struct TLoadedSheet {
     pugi::xml_document Tree;
     std::vector<pugi::xml_node> KeptCells;
     bool HasDrawing = false;
+    // The sheet's drawing part (charts, shapes, pictures) and the id that names it in the
+    // sheet's relationships; new pictures join it. "" when the sheet has none or it is missing.
+    std::string DrawingPart;
+    std::string DrawingRelId;
     bool Whole = false;  // not a worksheet (a chart sheet): kept as it is
 };
 
@@ -222,10 +264,31 @@ struct TArea {
     int Right = 1;
 };
 
+// A built-in name of a sheet of an opened legacy file (its print area, print titles or
+// title), kept to be written back. It refers to areas of its own sheet, or holds a text, or
+// the #REF! error of an area that is gone.
+struct TSheetName {
+    static constexpr std::uint8_t PrintArea = 6, PrintTitles = 7, SheetTitle = 12;
+    std::uint8_t BuiltIn = 0;
+    std::string Custom;  // for the plain names some programs add beside the built-in ones ("_xlnm.Print_Area")
+    bool Hidden = false;
+    std::vector<TArea> Areas;
+    std::optional<std::string> Text;
+};
+
+enum class TSheetVisibility : std::uint8_t { Visible, Hidden, VeryHidden };
+
 class TSheetModel {
 public:
     std::string Name;
+    TSheetVisibility Visibility = TSheetVisibility::Visible;
+    std::int32_t TabColor = NoColor;
+    float DefaultRowHeight = -1;  // points; below 0 the application's
+    std::uint8_t DefaultRowFlags = 0;  // the legacy formats' flags of it: not the font's, hidden, space above, below
     TPageData Page;
+    // Kept from opened legacy files: merged areas, and the built-in names of the sheet.
+    std::vector<TArea> MergedCells;
+    std::vector<TSheetName> Names;
     std::optional<TProtectionData> Protection;
     std::vector<TPlacedPicture> Pictures;
     int FrozenRows = 0;
@@ -254,7 +317,8 @@ public:
     void ClearValue(int row, int column);
 
     // The rectangle from the first to the last cell that holds a value or a format of its
-    // own; A1 alone for an empty sheet. Rows and columns formatted as a whole do not count.
+    // own, merged areas included; A1 alone for an empty sheet. Rows and columns formatted as a
+    // whole do not count.
     TArea UsedArea() const;
 
 private:
@@ -271,15 +335,24 @@ public:
     TStringTable Strings;
     bool Date1904 = false;
     std::unique_ptr<TLoadedWorkbook> Loaded;  // null for a new workbook
+    // Set by the first change of a cell's value: the cached results of formulas may be stale.
+    bool ValuesChanged = false;
+    // The sheet shown, and alone selected, when the workbook opens; the first when null.
+    const TSheetModel* Active = nullptr;
     // The file-format code of the legacy file it was opened from, in which saving without a
     // code keeps it; none for a workbook package or a new workbook.
     std::optional<int> FileFormat;
+    // The colours of the palette indexes 8 and up of an opened legacy file that has a palette
+    // of its own; the legacy formats are saved with it again. Empty: the default palette.
+    std::vector<std::int32_t> LegacyPalette;
 
     // A sheet named `name`, at `position` (0-based).
     TSheetModel& InsertSheet(std::size_t position, std::string name);
     // The 1-based index of an image with these bytes, stored once however often it is added.
     std::uint32_t AddImage(TImage image);
     const std::vector<TImage>& Images() const { return FImages; }
+    // The 0-based position of the active sheet.
+    std::size_t ActiveIndex() const;
 
 private:
     std::vector<TImage> FImages;

@@ -1,7 +1,9 @@
-// xl/workbook.xml: the sheets in their tab order; the first tab is the one shown. An opened
+// xl/workbook.xml: the sheets in their tab order; the active sheet is the one shown. An opened
 // workbook's part is its kept tree with the sheets list made anew and sheet-local names
 // following their sheets to their new positions.
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 
 #include "office/excel/Parts.h"
@@ -14,7 +16,8 @@ void AssembleWorkbookPart(TXmlOut& out, const TWorkbookModel& model, const std::
     out.Declaration();
     out.Raw("<workbook").Attr("xmlns", ns::Main).Attr("xmlns:r", package::ns::Rels).Raw(">");
     out.Raw(model.Date1904 ? "<workbookPr date1904=\"1\"/>" : "<workbookPr/>");
-    out.Raw("<bookViews><workbookView activeTab=\"0\"/></bookViews><sheets>");
+    out.Raw("<bookViews><workbookView").Attr("activeTab", static_cast<std::int64_t>(model.ActiveIndex()));
+    out.Raw("/></bookViews><sheets>");
     for (std::size_t i = 0; i < model.Sheets.size(); ++i)
         out.Raw("<sheet")
             .Attr("name", model.Sheets[i]->Name)
@@ -24,7 +27,35 @@ void AssembleWorkbookPart(TXmlOut& out, const TWorkbookModel& model, const std::
     out.Raw("</sheets></workbook>");
 }
 
-void AssembleKeptWorkbookPart(TXmlOut& out, const TWorkbookModel& model, const std::vector<std::string>& sheetRelIds) {
+namespace {
+
+// The workbook's children that follow calcPr, in the schema's order.
+constexpr const char* AfterCalcPr[] = {"oleSize",      "customWorkbookViews", "pivotCaches",      "smartTagPr",
+                                       "smartTagTypes", "webPublishing",       "fileRecoveryPr",   "webPublishObjects",
+                                       "extLst"};
+
+void MarkForRecalculation(pugi::xml_node root) {
+    pugi::xml_node calc = root.child("calcPr");
+    if (!calc) {
+        pugi::xml_node before;
+        for (pugi::xml_node child : root.children()) {
+            if (std::any_of(std::begin(AfterCalcPr), std::end(AfterCalcPr),
+                            [&](const char* name) { return std::strcmp(child.name(), name) == 0; })) {
+                before = child;
+                break;
+            }
+        }
+        calc = before ? root.insert_child_before("calcPr", before) : root.append_child("calcPr");
+    }
+    pugi::xml_attribute full = calc.attribute("fullCalcOnLoad");
+    if (!full) full = calc.append_attribute("fullCalcOnLoad");
+    full.set_value("1");
+}
+
+}  // namespace
+
+void AssembleKeptWorkbookPart(TXmlOut& out, const TWorkbookModel& model, const std::vector<std::string>& sheetRelIds,
+                              bool recalculate) {
     pugi::xml_document workbook;
     workbook.reset(model.Loaded->Workbook);
     pugi::xml_node root = workbook.document_element();
@@ -66,6 +97,17 @@ void AssembleKeptWorkbookPart(TXmlOut& out, const TWorkbookModel& model, const s
             const auto to = moved.find(local.as_int());
             if (to != moved.end()) local.set_value(to->second);
         }
+    if (recalculate) MarkForRecalculation(root);
+    // The workbook opens on the active sheet, which the first tab shown must not pass.
+    pugi::xml_node views = root.child("bookViews");
+    if (!views) views = root.insert_child_before("bookViews", root.child("sheets"));
+    pugi::xml_node view = views.child("workbookView");
+    if (!view) view = views.append_child("workbookView");
+    const auto active = static_cast<unsigned>(model.ActiveIndex());
+    pugi::xml_attribute tab = view.attribute("activeTab");
+    if (!tab) tab = view.append_attribute("activeTab");
+    tab.set_value(active);
+    if (pugi::xml_attribute first = view.attribute("firstSheet"); first && first.as_uint() > active) first.set_value(active);
     package::WriteTree(out, workbook);
 }
 

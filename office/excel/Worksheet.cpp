@@ -7,6 +7,7 @@
 #include "office/excel/CellRef.h"
 #include "office/excel/CellText.h"
 #include "office/excel/ExcelErrors.h"
+#include "office/excel/Parts.h"
 #include "office/excel/Protection.h"
 #include "office/excel/Range.h"
 #include "office/excel/Workbook.h"
@@ -166,6 +167,15 @@ double Margin(double points, const char* name) {
     return points;
 }
 
+// A page header or footer section as the file will hold it has at most 255 characters, codes
+// included; a longer one is refused, as the application refuses it.
+std::string HeaderText(const std::string& given, const char* what) {
+    std::string text = ValidUtf8(given);
+    if (const std::size_t length = Utf16Length(HeaderSection(text)); length > 255)
+        RaiseExcelError(TExcelError::HeaderTooLong, {what, static_cast<int>(length)});
+    return text;
+}
+
 template <double TPageData::*Field>
 DispatchTable::Builder<TPageSetup>& MarginMember(DispatchTable::Builder<TPageSetup>& builder, const char* name) {
     return builder.Property(
@@ -192,20 +202,20 @@ const DispatchTable& TPageSetup::Members() const {
                 })
             .Property(
                 "LeftHeader", [](TPageSetup& p) { return p.Page().LeftHeader; },
-                [](TPageSetup& p, const std::string& text) { p.EditPage().LeftHeader = ValidUtf8(text); })
+                [](TPageSetup& p, const std::string& text) { p.EditPage().LeftHeader = HeaderText(text, "page header"); })
             .Property(
                 "LeftFooter", [](TPageSetup& p) { return p.Page().LeftFooter; },
-                [](TPageSetup& p, const std::string& text) { p.EditPage().LeftFooter = ValidUtf8(text); });
+                [](TPageSetup& p, const std::string& text) { p.EditPage().LeftFooter = HeaderText(text, "page footer"); });
         return DispatchTable(builder);
     }();
     return table;
 }
 
 void TPictures::Insert(const std::string& fileName) {
-    // Drawings of an opened sheet are kept as they are; one of the model's own beside them
-    // is not made.
-    if (FSheet.Loaded && FSheet.Loaded->HasDrawing)
-        RaiseExcelError(TExcelError::NotSupported, {"pictures on a sheet that has drawings of its own"});
+    // New pictures join the drawing an opened sheet has, which its relationships must name.
+    if (FSheet.Loaded && FSheet.Loaded->HasDrawing && FSheet.Loaded->DrawingPart.empty())
+        RaiseExcelError(TExcelError::NotSupported, {"pictures on a sheet whose drawing part is missing"});
+    if (FSheet.Protection) RaiseExcelError(TExcelError::ProtectedSheet);
     TImage image = WithExcelErrors([&] { return package::ReadPictureFile(fileName); });
     TPlacedPicture placed;
     placed.Row = FSheet.Selection.Top - 1;

@@ -1,6 +1,7 @@
 // xl/worksheets/sheetN.xml, one function per element in the schema's order. The cells are
 // written a block of rows at a time, so that a large sheet streams into the zip.
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -19,7 +20,22 @@ namespace {
 
 constexpr int RowsPerPiece = 512;
 
+// A number as readers take it: a whole number up to 2^53 (where doubles stop being exact
+// integers) in plain digits, so that 100000 reads back as the integer it is rather than as
+// "1e+05"; any other value in the shortest form that reads back as the same double. Negative
+// zero is 0, as the application stores it.
 std::string_view Number(double value, char (&buffer)[32]) {
+    constexpr double Exact = 9007199254740992.0;  // 2^53
+    char* end = nullptr;
+    if (std::trunc(value) == value && std::fabs(value) <= Exact)
+        end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::int64_t>(value)).ptr;
+    else
+        end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return std::string_view(buffer, static_cast<std::size_t>(end - buffer));
+}
+
+// Indexes and counts are integers, written as such.
+std::string_view Integer(std::uint32_t value, char (&buffer)[32]) {
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
     return std::string_view(buffer, static_cast<std::size_t>(end - buffer));
 }
@@ -85,9 +101,21 @@ void WriteColumns(TXmlOut& out, const TSheetModel& sheet, const std::vector<std:
     if (open) out.Raw("</cols>");
 }
 
-// A cell kept whole: its markup as read, with the format the model gives it now.
+// A formula's cached result as recalculated: a number, or none when it may be stale.
+void SetFormulaResult(pugi::xml_node node, const TFormulaResult& result) {
+    node.remove_attribute("t");
+    node.remove_child("v");
+    if (result.Kind != TFormulaResult::TKind::Value) return;
+    char buffer[32];
+    node.append_child("v").text().set(std::string(Number(result.Value, buffer)).c_str());
+}
+
+// A cell kept whole: its markup as read, with the format the model gives it now, and a
+// formula's result as recalculated.
 void WriteKeptCell(TXmlOut& out, const TSheetPartContext& context, const TCell& cell) {
     pugi::xml_node node = context.Sheet.Loaded->KeptCells[cell.String];
+    if (cell.String < context.Results.size() && context.Results[cell.String].Kind != TFormulaResult::TKind::Kept)
+        SetFormulaResult(node, context.Results[cell.String]);
     const std::uint32_t xf = context.XfOf[cell.Style];
     pugi::xml_attribute s = node.attribute("s");
     if (xf == 0) {
@@ -122,7 +150,7 @@ void WriteCell(TXmlOut& out, const TSheetPartContext& context, const std::string
             out.Raw("><v>").Raw(Number(cell.Number, buffer)).Raw("</v></c>");
             return;
         case TCellKind::String:
-            out.Raw(" t=\"s\"><v>").Raw(Number(cell.String, buffer)).Raw("</v></c>");
+            out.Raw(" t=\"s\"><v>").Raw(Integer(cell.String, buffer)).Raw("</v></c>");
             return;
         case TCellKind::Boolean:
             out.Raw(cell.Number != 0 ? " t=\"b\"><v>1</v></c>" : " t=\"b\"><v>0</v></c>");
@@ -200,7 +228,26 @@ constexpr const char* Order[] = {"sheetPr", "dimension", "sheetViews", "sheetFor
                                  "customProperties", "cellWatches", "ignoredErrors", "smartTags", "drawing",
                                  "legacyDrawing", "legacyDrawingHF", "picture", "oleObjects", "controls",
                                  "webPublishItems", "tableParts", "extLst"};
+constexpr std::size_t SheetViewsRank = 2;
 constexpr std::size_t SheetDataRank = 5;
+
+// A kept sheet's views, selected as the workbook's active sheet is: only one tab is selected,
+// or the sheets open grouped for editing.
+void WriteKeptSheetViews(pugi::xml_writer& writer, pugi::xml_node views, bool selected) {
+    pugi::xml_document copy;
+    pugi::xml_node node = copy.append_copy(views);
+    for (pugi::xml_node view : node.children("sheetView")) {
+        if (view.attribute("workbookViewId").as_uint() != 0) continue;
+        pugi::xml_attribute tab = view.attribute("tabSelected");
+        if (selected) {
+            if (!tab) tab = view.prepend_attribute("tabSelected");
+            tab.set_value("1");
+        } else if (tab) {
+            view.remove_attribute(tab);
+        }
+    }
+    node.print(writer, "", pugi::format_raw);
+}
 
 std::size_t RankOf(const char* name) {
     for (std::size_t i = 0; i < std::size(Order); ++i)
@@ -260,6 +307,10 @@ void WriteElements(TXmlOut& out, const TSheetPartContext& context, std::size_t f
             if (rank < from || rank >= to || rank == SheetDataRank) continue;
             ownBefore(rank);
             if (known != std::size(Order) && Owns(context, rank)) continue;
+            if (rank == SheetViewsRank) {
+                WriteKeptSheetViews(writer, child, context.Selected);
+                continue;
+            }
             child.print(writer, "", pugi::format_raw);
         }
     }

@@ -112,6 +112,8 @@ class TRecordingServer {
 public:
     TRecordingServer() : Log(std::make_shared<TCallLog>()) {
         Log->Aliases = {{"App.WorkBooks.Add()", "Book"}, {"App.ActiveSheet", "Sheet"}};
+        // A sheet has the rows of the application's current versions.
+        Log->Answers["Sheet.Rows.Count"] = 1048576;
         platform::RegisterOleClass("Excel.Application", [log = Log]() -> std::shared_ptr<platform::IDispatch> {
             log->Lines.push_back("Create");
             return std::make_shared<TRecorder>(log, "App");

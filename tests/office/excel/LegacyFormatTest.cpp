@@ -1,11 +1,13 @@
 // The legacy workbooks of the file-format codes, driven as a writer drives them, read back by
 // xlrd and converted by LibreOffice.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "office/excel/Protection.h"
@@ -72,8 +74,7 @@ protected:
 
 // One run per file-format code over the same export. Each version keeps what it can: BIFF2 has
 // eight font colours, a shaded background instead of cell colours and no hidden flag (a hidden
-// column has no width); BIFF2 to BIFF4 hold one unnamed sheet; BIFF2 to BIFF5 cut texts to 255
-// characters.
+// column has no width); BIFF2 to BIFF4 hold one unnamed sheet and cut texts to 255 characters.
 TEST_F(LegacyFormatTest, EveryCodeSavesWhatXlrdAndLibreOfficeReadBack) {
     struct TRun {
         int Code;
@@ -86,7 +87,7 @@ TEST_F(LegacyFormatTest, EveryCodeSavesWhatXlrdAndLibreOfficeReadBack) {
         {29, "excel3", "biff|30", "Sheet 1", "col|4|8.43|hidden=1", "c10", "fill=13", 255},
         {33, "excel4", "biff|40", "Sheet 1", "col|4|8.43|hidden=1", "c10", "fill=13", 255},
         // xlrd reports BIFF5 as written by the later of the two versions that share it ("70").
-        {39, "book5", "biff|70", "Data", "col|4|8.43|hidden=1", "c10", "fill=13", 255},
+        {39, "book5", "biff|70", "Data", "col|4|8.43|hidden=1", "c10", "fill=13", 300},
         {43, "book8", "biff|80", "Data", "col|4|8.43|hidden=1", "c10", "fill=13", 300},
     };
     std::vector<std::string> files;
@@ -127,6 +128,36 @@ TEST_F(LegacyFormatTest, EveryCodeSavesWhatXlrdAndLibreOfficeReadBack) {
                              : std::vector<std::string>{"password|file|ok"};
         EXPECT_EQ(Lines(dump, "password|"), passwords);
         EXPECT_EQ(ReadAll(files.back()).find("secret"), std::string::npos);
+    }
+
+    // A worksheet stream has its cell formats (XF) before the column records that use them.
+    for (std::size_t k = 0; k < 4; ++k) {
+        const std::string bytes = ReadAll(files[k]);
+        std::size_t lastXf = 0, firstColumn = 0, index = 0;
+        for (std::size_t at = 0; at + 4 <= bytes.size(); ++index) {
+            const unsigned id = static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8;
+            if (id == 0x0043 || id == 0x0243 || id == 0x0443) lastXf = index;
+            if ((id == 0x0024 || id == 0x007D) && firstColumn == 0) firstColumn = index;
+            at += 4 + (static_cast<unsigned char>(bytes[at + 2]) | static_cast<unsigned char>(bytes[at + 3]) << 8);
+        }
+        EXPECT_LT(lastXf, firstColumn) << runs[k].Name;
+    }
+
+    // Gnumeric reads every one without a word of warning (about a record's size or order, say)
+    // and finds the frozen pane and the widths.
+    if (access("/usr/bin/ssconvert", X_OK) == 0) {
+        for (std::size_t k = 0; k < runs.size(); ++k) {
+            SCOPED_TRACE(runs[k].Name);
+            int status = 0;
+            const std::string gnumeric = scratch / (runs[k].Name + ".gnumeric");
+            const std::string said = RunProgram({"/usr/bin/ssconvert", files[k], gnumeric}, status, true);
+            EXPECT_EQ(status, 0) << said;
+            EXPECT_EQ(said, "");
+            const std::string xml = RunProgram({"/usr/bin/gzip", "-dc", gnumeric}, status);
+            EXPECT_NE(xml.find("<gnm:Freeze"), std::string::npos) << runs[k].Name;
+        }
+    } else {
+        std::cout << "[  SKIPPED ] Gnumeric's ssconvert is not installed: the Gnumeric reading is left out\n";
     }
 
     // LibreOffice opens every one; a Boolean shows as its number there, as it does in the
@@ -198,38 +229,43 @@ TEST(LegacyPasswordHashTest, AgreesWithOpenpyxl) {
     }
 }
 
-// Two sheets, one picture on each from the same file: the one-sheet formats hold the active
-// sheet, a workbook opens at it, and BIFF8 stores the picture once and shows it on both sheets.
-TEST_F(LegacyFormatTest, OneSheetFormatsHoldTheActiveSheetAndBiff8SharesAPicture) {
+// Two sheets, one picture on each from the same file: a one-sheet format holds the active sheet
+// when the other holds nothing, and refuses to save rather than lose a sheet that holds
+// something; a workbook opens at its active sheet, and BIFF8 stores the picture once and shows
+// it on both sheets.
+TEST_F(LegacyFormatTest, OneSheetFormatsNeverDropASheetAndBiff8SharesAPicture) {
     WriteFile(scratch / "logo.bmp", Bmp(30, 20, 5));
     OleVariant app = StartExcel();
     OleVariant book = app.Get("Workbooks").Call("Add");
     OleVariant first = app.Get("ActiveSheet");
     first.Put("Name", "First");
-    first.Get("Range", {"A1", "A1"}).Put("Value", RowArray({"one"}));
-    first.Get("Pictures").Call("Insert", {scratch / "logo.bmp"});
     OleVariant second = book.Get("Sheets").Call("Add");
     second.Put("Name", "Second");
     second.Get("Range", {"A1", "B1"}).Put("Value", RowArray({"two", "2"}));
     second.Get("Cells", {3, 2}).Call("Select");
     second.Get("Pictures").Call("Insert", {scratch / "logo.bmp"});
     book.Call("SaveAs", {scratch / "active.xls", 33});
+    first.Get("Range", {"A1", "A1"}).Put("Value", RowArray({"one"}));
+    first.Get("Pictures").Call("Insert", {scratch / "logo.bmp"});
+    for (int code : {16, 27, 29, 33})
+        EXPECT_EQ(OleRaisedText([&] { book.Call("SaveAs", {scratch / "lost.xls", code}); }),
+                  "EOleException 800A03EC Excel.Application: The file '" + scratch / "lost.xls" +
+                      "' could not be saved: the file format " + std::to_string(code) +
+                      " holds one sheet, and the sheet 'First' would be lost beside the active sheet 'Second'")
+            << code;
+    EXPECT_FALSE(std::filesystem::exists(scratch / "lost.xls"));
     // The new sheet went before the active one: "First" is now the second sheet.
     first.Call("Activate");
-    book.Call("SaveAs", {scratch / "first.xls", 29});
     book.Call("SaveAs", {scratch / "both.xls", 43});
     book.Call("Close");
     app.Call("Quit");
 
     int status = 0;
-    for (const auto& [file, cells] : std::vector<std::pair<std::string, std::vector<std::string>>>{
-             {"active.xls", {"cell|A1|s|'two'", "cell|B1|n|2.0"}}, {"first.xls", {"cell|A1|s|'one'"}}}) {
-        const std::string dump = RunProgram({SystemPython, SourceDir() + "/xls_dump.py", scratch / file}, status);
-        ASSERT_EQ(status, 0) << dump;
-        std::vector<std::string> values;
-        for (const std::string& line : Lines(dump, "cell|")) values.push_back(line.substr(0, line.find('|', line.find('|', 8) + 1)));
-        EXPECT_EQ(values, cells) << file << "\n" << dump;
-    }
+    const std::string active = RunProgram({SystemPython, SourceDir() + "/xls_dump.py", scratch / "active.xls"}, status);
+    ASSERT_EQ(status, 0) << active;
+    std::vector<std::string> values;
+    for (const std::string& line : Lines(active, "cell|")) values.push_back(line.substr(0, line.find('|', line.find('|', 8) + 1)));
+    EXPECT_EQ(values, (std::vector<std::string>{"cell|A1|s|'two'", "cell|B1|n|2.0"})) << active;
     const std::string dump = RunProgram({SystemPython, SourceDir() + "/xls_dump.py", scratch / "both.xls"}, status);
     EXPECT_EQ(Lines(dump, "selected|"), (std::vector<std::string>{"selected|Second|0", "selected|First|1"})) << dump;
     const std::string pdf = scratch / "pdf";

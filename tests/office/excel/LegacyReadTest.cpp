@@ -1,6 +1,9 @@
 // Opening the legacy workbook formats: files of our own saved again unchanged as xlrd reads
 // them, a file that LibreOffice wrote, BIFF2 to BIFF4 worksheets built record by record, and
 // the files that must be refused or fail as damaged.
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-stdio.h>
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
 #include <gsf/gsf-output-memory.h>
@@ -16,6 +19,7 @@
 #include "office/excel/Protection.h"
 #include "office/excel/WorkbookLoader.h"
 #include "tests/office/excel/ExcelTestSupport.h"
+#include "tests/office/excel/LegacyFixtures.h"
 #include "tests/support/Expect.h"
 
 using namespace exceltest;
@@ -317,16 +321,23 @@ TEST(LegacyRead, WhatTheModelCannotKeepIsRefused) {
     } cases[] = {
         {"a formula", Workbook(Biff8Book({Record(0x0006, TData().Raw(cell).F64(1).U16(0).U32(0).U16(0))})), "formulas"},
         {"a shared formula", Workbook(Biff8Book({Record(0x04BC, TData().U32(0))})), "formulas"},
-        {"a drawing object", Workbook(Biff8Book({Record(0x005D, TData().U16(0x15).U16(0x12).U16(5))})),
-         "charts or drawing objects other than pictures"},
+        {"a chart object", Workbook(Biff8Book({Record(0x005D, TData().U16(0x15).U16(0x12).U16(5))})), "charts"},
+        {"a drawing object", Workbook(Biff8Book({Record(0x005D, TData().U16(0x15).U16(0x12).U16(3))})),
+         "drawing objects other than pictures"},
+        {"a comment's object", Workbook(Biff8Book({Record(0x005D, TData().U16(0x15).U16(0x12).U16(0x19))})),
+         "cell comments"},
         {"a picture object without its drawing", Workbook(Biff8Book({Record(0x005D, TData().U16(0x15).U16(0x12).U16(8))})),
          "drawing objects other than pictures"},
-        {"a text box", Workbook(Biff8Book({Record(0x01B6, TData().U32(0))})), "pictures, charts or other drawing objects"},
+        {"a text box", Workbook(Biff8Book({Record(0x01B6, TData().U32(0))})), "text boxes"},
         {"a comment", Workbook(Biff8Book({Record(0x001C, TData().U32(0))})), "cell comments"},
         {"an error value", Workbook(Biff8Book({Record(0x0205, TData().Raw(cell).U8(7).U8(1))})), "error values"},
         {"an embedded chart", Workbook(Biff8Book({Record(0x0809, TData().U16(0x0600).U16(0x0020))})), "charts"},
         {"a chart sheet", Workbook(Biff8Book({""}, "", 2)), "a chart sheet ('S1')"},
-        {"a defined name", Workbook(Biff8Book({""}, Record(0x0018, TData().U32(0)))), "defined names"},
+        {"a defined name", Workbook(Biff8Book({""}, Record(0x0018, TData().U16(0).U8(0).U8(7).U16(0).U32(0).U32(0).U8(0).Raw("Weights")))),
+         "defined names ('Weights')"},
+        {"a print area of the whole workbook",
+         Workbook(Biff8Book({""}, Record(0x0018, TData().U16(0x20).U8(0).U8(1).U16(2).U32(0).U32(0).U8(0).U8(6).U8(0x1C).U8(0x17)))),
+         "defined names of the whole workbook"},
         {"macros", Compound({{"Workbook", Biff8Book({""})}, {"_VBA_PROJECT_CUR", "x"}}), "macros"},
     };
     for (const auto& c : cases) {
@@ -348,6 +359,10 @@ TEST(LegacyRead, DamagedFilesFailWithTheirError) {
     // 41 sheets that each reach the last row make more than the limit from a few bytes.
     std::vector<std::string> tall(41, Record(0x0208, TData().U16(65535).U16(0).U16(0).U16(255).U32(0).U16(0x100).U16(15)));
     const std::string biff5Bof = Record(0x0809, TData().U16(0x0500).U16(0x0005).U32(0));
+    // The workbook stream's directory entry claims 2 GB.
+    std::string huge = Workbook(good);
+    const std::string entry = std::string("W\0o\0r\0k\0b\0o\0o\0k\0", 16);
+    for (int k = 0; k < 4; ++k) huge[huge.find(entry) + 120 + k] = k == 3 ? '\x80' : '\0';
 
     const struct {
         const char* Name;
@@ -369,6 +384,7 @@ TEST(LegacyRead, DamagedFilesFailWithTheirError) {
          "lies beyond the last column"},
         {"no end record", Workbook(good.substr(0, good.size() - 4)), "ends without its end record"},
         {"no workbook stream", Compound({{"Other", good}}), "without a workbook stream"},
+        {"a workbook stream of 2 GB", huge, "its workbook stream is damaged: its directory entry claims 2147483648 bytes"},
         {"not a compound file", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(600, 'x'),
          "its compound file is damaged"},
         {"too many rows", Workbook(Biff8Book(tall)), "more cells than can be opened (the limit is 8000000 cells, each row counting as 3)"},
@@ -476,5 +492,165 @@ TEST(LegacyRead, Biff2To4WorksheetsOpen) {
         const std::string dump = DumpWithXlrd(file);
         EXPECT_EQ(Lines(dump, "cell|A2|").at(0).substr(0, 20), "cell|A2|n|1.5|0.00|A") << dump;
         EXPECT_EQ(Lines(dump, "cell|B2|").at(0).substr(0, 15), "cell|B2|n|42.0|") << dump;
+    }
+}
+
+namespace {
+
+// What the model holds of a workbook, one fact a line: per sheet its settings, kept names,
+// merged areas, page, columns, rows and every cell with the whole of its format.
+std::string ModelFacts(const TWorkbookModel& model) {
+    using namespace office::excel;
+    std::string out;
+    char line[512];
+    const auto add = [&](const std::string& text) { out += text + "\n"; };
+    const auto area = [](const TArea& a) {
+        return std::to_string(a.Top) + "," + std::to_string(a.Left) + ":" + std::to_string(a.Bottom) + "," + std::to_string(a.Right);
+    };
+    std::string palette;
+    for (std::int32_t c : model.LegacyPalette) palette += std::to_string(c) + " ";
+    add("palette|" + palette);
+    for (const auto& sheet : model.Sheets) {
+        std::snprintf(line, sizeof line, "sheet|%s|visibility=%d|tab=%d|defrow=%g,%d|frozen=%d,%d", sheet->Name.c_str(),
+                      static_cast<int>(sheet->Visibility), sheet->TabColor, sheet->DefaultRowHeight, sheet->DefaultRowFlags,
+                      sheet->FrozenRows, sheet->FrozenColumns);
+        add(line);
+        for (const TArea& a : sheet->MergedCells) add("merged|" + area(a));
+        for (const TSheetName& name : sheet->Names) {
+            std::string areas;
+            for (const TArea& a : name.Areas) areas += area(a) + ";";
+            add("name|" + std::to_string(name.BuiltIn) + "|" + name.Custom + "|" + std::to_string(name.Hidden) + "|" + areas +
+                "|" + name.Text.value_or("-"));
+        }
+        const TPageData& p = sheet->Page;
+        std::string setup;
+        for (unsigned char c : p.FileSetup) snprintf(line, sizeof line, "%02x", c), setup += line;
+        std::snprintf(line, sizeof line, "page|%g,%g,%g,%g,%g,%g|orientation=%d|", p.Left, p.Right, p.Top, p.Bottom, p.Header,
+                      p.Footer, p.Orientation);
+        add(line + p.LeftHeader + "|" + p.FileHeader + "|" + p.LeftFooter + "|" + p.FileFooter + "|" + setup);
+        for (int c = 1; c <= sheet->ColumnCount(); ++c)
+            if (const TColumnData* col = sheet->Column(c))
+                add("col|" + std::to_string(c) + "|" + Num(col->Width) + "|" + std::to_string(col->Hidden) + "|" +
+                    std::to_string(col->HasStyle ? col->Style : 0));
+        for (int r = 1; r <= sheet->RowCount(); ++r) {
+            const office::excel::TRowData* row = sheet->Row(r);
+            if (!row || (row->Cells.empty() && row->Height < 0 && !row->Hidden && !row->HasStyle)) continue;
+            add("row|" + std::to_string(r) + "|" + Num(row->Height) + "|" + std::to_string(row->Hidden));
+            for (const office::excel::TCell& cell : row->Cells) {
+                const TStyle& s = model.Styles.Style(cell.Style);
+                const TFontSpec& f = model.Styles.Fonts[s.Font];
+                const TBorderSpec& b = model.Styles.Borders[s.Border];
+                std::snprintf(line, sizeof line,
+                              "|%s %g c%d b%d i%d u%d s%d x%d|fill=%d|border=%d/%d/%d,%d/%d/%d,%d/%d/%d,%d/%d/%d|%s|h%d v%d w%d r%d",
+                              f.Name.c_str(), f.Size, f.Color, f.Bold, f.Italic, f.Underline, f.Strikethrough, f.Script,
+                              s.Fill == 0 ? -1 : model.Styles.Fills[s.Fill], b.Left, b.LeftWeight, b.LeftColor, b.Right,
+                              b.RightWeight, b.RightColor, b.Top, b.TopWeight, b.TopColor, b.Bottom, b.BottomWeight,
+                              b.BottomColor,
+                              model.Styles.NumberFormats[s.NumberFormat].c_str(), s.Alignment, s.Vertical, s.WrapText,
+                              s.Rotation);
+                add("cell|" + std::to_string(r) + "," + std::to_string(cell.Column + 1) + "|" +
+                    Value(model, *sheet, r, cell.Column + 1) + line);
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// The legacy files of other programs, opened, given a row below the first sheet's used rows
+// through the automation model and saved in their own format: xlrd and the model's own reader
+// find everything they held before, apart from the new row; each is saved so by its program's
+// generation too (BIFF5 stays BIFF5). A file whose program is missing is skipped, named.
+TEST_F(LegacyReadTest, FilesOfOtherProgramsOpenAppendAndSaveAgainWithNothingLost) {
+    std::string missing;
+    for (const legacyfixtures::TFixture& fixture : legacyfixtures::MakeFixtures(scratch.Path(), SourceDir())) {
+        SCOPED_TRACE(fixture.Name);
+        if (fixture.File.empty()) {
+            missing += fixture.Name + ": " + fixture.Missing + "; ";
+            continue;
+        }
+        const std::string before = DumpWithXlrd(fixture.File);
+        const auto original = LoadWorkbook(fixture.File);
+        const std::string modelBefore = ModelFacts(*original);
+        int row = 0;
+        {
+            OleVariant app = StartExcel();
+            OleVariant book = app.Get("Workbooks").Call("Open", {fixture.File});
+            OleVariant sheet = book.Get("Sheets").Get("Item", {1});
+            const OleVariant used = sheet.Get("UsedRange");
+            row = used.Get("Row").AsInteger() + used.Get("Rows").Get("Count").AsInteger();
+            const std::string at = std::to_string(row);
+            sheet.Get("Range", {"A" + at, "B" + at}).Put("Value", RowArray({"appended", "5"}));
+            book.Call("SaveAs", {fixture.File});
+            book.Call("Close");
+            app.Call("Quit");
+        }
+        const std::string after = DumpWithXlrd(fixture.File);
+        EXPECT_EQ(legacyfixtures::ComparableDump(after, row), legacyfixtures::ComparableDump(before, row));
+        EXPECT_EQ(Lines(after, "cell|A" + std::to_string(row) + "|s|'appended'|").size(), 1u) << after;
+        const auto again = LoadWorkbook(fixture.File);
+        EXPECT_EQ(again->FileFormat, original->FileFormat);
+        EXPECT_EQ(legacyfixtures::ComparableDump(ModelFacts(*again), row), legacyfixtures::ComparableDump(modelBefore, row));
+    }
+    if (!missing.empty()) GTEST_SKIP() << "not made, their program is missing: " << missing;
+}
+
+// A drawing group too large for one record goes on in CONTINUE records, or, as some programs
+// write it, in further drawing group records; both open with their pictures.
+TEST_F(LegacyReadTest, ADrawingGroupInSeveralRecordsOpens) {
+    const std::string file = scratch / "pictures.xls";
+    Save(file, 43);
+    // The "Workbook" stream, its drawing group's CONTINUE records made drawing group records.
+    GError* error = nullptr;
+    GsfInput* input = gsf_input_stdio_new(file.c_str(), &error);
+    ASSERT_NE(input, nullptr);
+    GsfInfile* ole = gsf_infile_msole_new(input, &error);
+    ASSERT_NE(ole, nullptr);
+    GsfInput* stream = gsf_infile_child_by_name(ole, "Workbook");
+    ASSERT_NE(stream, nullptr);
+    std::string data(static_cast<std::size_t>(gsf_input_size(stream)), '\0');
+    ASSERT_TRUE(gsf_input_read(stream, data.size(), reinterpret_cast<guint8*>(data.data())));
+    g_object_unref(stream), g_object_unref(ole), g_object_unref(input);
+    std::size_t split = 0;
+    for (std::size_t at = 0, previous = 0; at + 4 <= data.size();) {
+        const unsigned id = static_cast<unsigned char>(data[at]) | static_cast<unsigned char>(data[at + 1]) << 8;
+        if (id == 0x003C && previous == 0x00EB) data[at] = '\xEB', data[at + 1] = '\0', ++split;
+        previous = id == 0x003C && previous == 0x00EB ? 0x00EB : id;
+        at += 4 + (static_cast<unsigned char>(data[at + 2]) | static_cast<unsigned char>(data[at + 3]) << 8);
+    }
+    ASSERT_GT(split, 0u);
+    const auto model = LoadWorkbookFromMemory(Workbook(data), "split.xls");
+    ASSERT_EQ(model->Images().size(), 1u);
+    EXPECT_EQ(model->Sheets.at(1)->Pictures.size(), 1u);
+    EXPECT_EQ(model->Images()[0].Extension, "png");
+}
+
+// An empty text ends its record with a length of 0; every code's file holding one opens again,
+// keeps it, and saves again unchanged.
+TEST_F(LegacyReadTest, EmptyTextsOpenAgainInEveryCode) {
+    // A workbook whose A1 is an empty shared text and B1 a text, C1 a number.
+    const std::string sst = Record(0x00FC, TData().U32(2).U32(2).U16(0).U8(0).U16(1).U8(0).Raw("x"));
+    const std::string cells = Record(0x00FD, TData().U16(0).U16(0).U16(15).U32(0)) +
+                              Record(0x00FD, TData().U16(0).U16(1).U16(15).U32(1)) +
+                              Record(0x0203, TData().U16(0).U16(2).U16(15).F64(3));
+    const std::string source = scratch / "empty.xls";
+    WriteFile(source, Workbook(Biff8Book({cells}, sst)));
+    for (const int code : {16, 27, 29, 33, 39, 43}) {
+        SCOPED_TRACE(code);
+        const std::string saved = scratch / ("saved" + std::to_string(code) + ".xls");
+        const std::string again = scratch / ("again" + std::to_string(code) + ".xls");
+        OleVariant app = StartExcel();
+        OleVariant book = app.Get("Workbooks").Call("Open", {source});
+        book.Call("SaveAs", {saved, code});
+        book.Call("Close");
+        book = app.Get("Workbooks").Call("Open", {saved});
+        book.Call("SaveAs", {again});
+        book.Call("Close");
+        app.Call("Quit");
+        const auto model = LoadWorkbook(again);
+        const TSheetModel& sheet = *model->Sheets.at(0);
+        EXPECT_EQ(Value(*model, sheet, 1, 1) + " " + Value(*model, sheet, 1, 2) + " " + Value(*model, sheet, 1, 3), "s| s|x n|3");
+        EXPECT_EQ(DumpWithXlrd(again), DumpWithXlrd(saved));
     }
 }

@@ -173,7 +173,7 @@ TEST_F(WorkbookTest, SavingFailsClearlyForOtherFormatsAndUnwritableTargets) {
     OleVariant book = app.Get("Workbooks").Call("Add");
     app.Get("ActiveSheet").Get("Cells", {1, 1}).Put("Value", "x");
     EXPECT_EQ(OleRaisedText([&] { book.Call("SaveAs", {scratch / "a.xls", 18}); }),
-              "EOleException 800A03EC Excel.Application: The file format 18 cannot be saved; 51 (workbook) can");
+              "EOleException 800A03EC Excel.Application: The file format 18 cannot be saved; 51 (workbook), 43 and 39 (legacy workbooks) and 33, 29, 27 and 16 (legacy worksheets) can");
     EXPECT_EQ(OleRaisedText([&] { book.Call("SaveAs", {scratch / "missing/a.xlsx"}); }),
               "EOleException 800A03EC Excel.Application: The file '" + scratch.Path() +
                   "/missing/a.xlsx' could not be saved: No such file or directory");

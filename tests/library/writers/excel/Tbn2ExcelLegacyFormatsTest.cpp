@@ -81,7 +81,7 @@ TEST_F(LegacyFormats, EachVersionSavesARunThatXlrdAndLibreOfficeRead) {
     ds->First();
 
     // The file-format code of each version and what xlrd reports for it: BIFF2 to BIFF4 are one
-    // unnamed sheet, BIFF5 cuts texts to 255 characters, and only BIFF8 holds the picture.
+    // unnamed sheet and cut texts to 255 characters, and only BIFF8 holds the picture.
     struct TRun {
         TMSExcelVersion Version;
         std::string Name, Biff, Sheet;
@@ -90,7 +90,7 @@ TEST_F(LegacyFormats, EachVersionSavesARunThatXlrdAndLibreOfficeRead) {
     const std::vector<TRun> runs = {
         {evExcel2, "excel2", "biff|21", "Sheet 1", 255},   {evExcel2FarEast, "excel2fe", "biff|21", "Sheet 1", 255},
         {evExcel3, "excel3", "biff|30", "Sheet 1", 255},   {evExcel4, "excel4", "biff|40", "Sheet 1", 255},
-        {evExcel5, "excel5", "biff|70", "Data", 255},      {evExcel7, "excel7", "biff|70", "Data", 255},
+        {evExcel5, "excel5", "biff|70", "Data", 300},      {evExcel7, "excel7", "biff|70", "Data", 300},
         {evExcel9597, "excel97", "biff|80", "Data", 300},
     };
     std::vector<std::string> files;

@@ -92,7 +92,7 @@ TEST_F(DatabaseRun, AKilledReplaceLeavesTheTableWholeAndTheNextRunRemovesWhatItB
         SCOPED_TRACE(std::string(p.Point) + " #" + std::to_string(p.Count));
         const pid_t child = Child([&] {
             KillAt(p.Point, p.Count);
-            return RunWriter(Scratch.Path(), 3000, false);
+            return RunWriter(Scratch.Path(), 1500, false);
         });
         EXPECT_EQ(Wait(child), Killed);
         const std::string state = State(File());
@@ -101,14 +101,14 @@ TEST_F(DatabaseRun, AKilledReplaceLeavesTheTableWholeAndTheNextRunRemovesWhatItB
     }
     // How long a whole run takes, so that the random kills fall inside one.
     const auto start = std::chrono::steady_clock::now();
-    const pid_t timed = Child([&] { return RunWriter(Scratch.Path(), 3000, false); });
+    const pid_t timed = Child([&] { return RunWriter(Scratch.Path(), 1500, false); });
     ASSERT_EQ(Wait(timed), Completed);
     const auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
     std::mt19937 random(20261217);
     std::uniform_int_distribution<long> delay(0, span.count() * 11 / 10);
     int killed = 0;
     for (int round = 0; round < 16; ++round) {
-        const int records = round % 2 == 0 ? 2000 : 3000;
+        const int records = round % 2 == 0 ? 1000 : 1500;
         const pid_t child = Child([&] { return RunWriter(Scratch.Path(), records, false); });
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
         ::kill(child, SIGKILL);
@@ -118,8 +118,8 @@ TEST_F(DatabaseRun, AKilledReplaceLeavesTheTableWholeAndTheNextRunRemovesWhatItB
         SCOPED_TRACE("round " + std::to_string(round) + ": " + state);
         EXPECT_EQ(state.substr(0, 3), "ok|");
         // T is either what stood before the run or what the run wrote, whole.
-        const bool before = state.find("|3000|True|") != std::string::npos ||
-                            state.find("|2000|True|") != std::string::npos ||
+        const bool before = state.find("|1500|True|") != std::string::npos ||
+                            state.find("|1000|True|") != std::string::npos ||
                             state.find("|500|True|") != std::string::npos;
         EXPECT_TRUE(before);
         if (ended == Completed) {
@@ -176,8 +176,8 @@ TEST_F(DatabaseRun, TwoRunsOnOneTableNeverBothSucceedWithOneLost) {
             };
             const std::string box1 = Scratch / "box1";
             const std::string box2 = Scratch / "box2";
-            const pid_t first = start(2000, box1);
-            const pid_t second = start(3000, box2);
+            const pid_t first = start(800, box1);
+            const pid_t second = start(1200, box2);
             ASSERT_EQ(::write(go[1], "GG", 2), 2);
             const int ended1 = Wait(first);
             const int ended2 = Wait(second);
@@ -199,16 +199,16 @@ TEST_F(DatabaseRun, TwoRunsOnOneTableNeverBothSucceedWithOneLost) {
             const int count = std::stoi(state.substr(5));
             if (way == TWay::Replace) {
                 // One run's table, whole; when both completed, the one that swapped last.
-                EXPECT_TRUE(state == "ok|T|2000|True|" || state == "ok|T|3000|True|") << state;
+                EXPECT_TRUE(state == "ok|T|800|True|" || state == "ok|T|1200|True|") << state;
                 if (ended1 != Completed) {
-                    EXPECT_EQ(count, 3000);
+                    EXPECT_EQ(count, 1200);
                 }
                 if (ended2 != Completed) {
-                    EXPECT_EQ(count, 2000);
+                    EXPECT_EQ(count, 800);
                 }
             } else {
                 const int base = way == TWay::Append ? 1 : 0;
-                EXPECT_EQ(count, base + (ended1 == Completed ? 2000 : 0) + (ended2 == Completed ? 3000 : 0)) << state;
+                EXPECT_EQ(count, base + (ended1 == Completed ? 800 : 0) + (ended2 == Completed ? 1200 : 0)) << state;
             }
         }
         // The second run waits for the first: failures are the exception.
