@@ -46,25 +46,20 @@ TImage Decoded(const std::string& data, const std::string& name, const char* for
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
-    // The size and pixel format the header declares, asked before decoding: a picture that the
-    // decoder refuses for its allocation limit is too large, not damaged.
+    // The size the header declares, asked before decoding: a picture that the decoder refuses
+    // for its allocation limit is too large, not damaged. Its pixels are counted at 32 bits,
+    // as the decoders hold colour pictures (the pixel format some decoders report for a damaged
+    // header cannot be trusted).
     const QSize declared = reader.size();
-    const QImage::Format declaredFormat = reader.imageFormat();
     const QImage image = reader.read();
     if (image.isNull() || image.width() <= 0 || image.height() <= 0) {
         const std::int64_t limit = std::int64_t{reader.allocationLimit()} << 20;  // 0: none
-        const std::int64_t bits = declaredFormat != QImage::Format_Invalid
-                                      ? QImage::toPixelFormat(declaredFormat).bitsPerPixel()
-                                      : 32;
-        // As the decoder counts it: rows of whole 32-bit words.
-        const std::int64_t bytes =
-            declared.isValid() ? ((declared.width() * bits + 31) >> 5 << 2) * std::int64_t{declared.height()} : 0;
+        const std::int64_t bytes = declared.isValid() ? std::int64_t{declared.width()} * declared.height() * 4 : 0;
         if (limit > 0 && bytes > limit)
             RaisePackageError(TPackageFailure::BadPicture, name,
                               "it is too large (" + std::to_string(declared.width()) + " x " +
-                                  std::to_string(declared.height()) + " pixels, " +
-                                  std::to_string((bytes + (1 << 20) - 1) >> 20) + " MB; pictures of up to " +
-                                  std::to_string(limit >> 20) + " MB are read)");
+                                  std::to_string(declared.height()) + " pixels; pictures of up to " +
+                                  std::to_string(limit >> 20) + " MB of pixels are read)");
         RaisePackageError(TPackageFailure::BadPicture, name, "its image data is damaged");
     }
     TImage result;

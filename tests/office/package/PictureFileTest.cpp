@@ -121,9 +121,9 @@ TEST(PictureFileTest, WhatIsNoPictureFailsWithItsReason) {
         {"huge", failure("huge.bmp"), "bad picture: it declares 16000 x 16000 pixels, more than 25000000 allowed"},
         {"missing", failure("missing.bmp"), "bad picture: the file cannot be read"},
         {"too large", failure("large.png"),
-         "bad picture: it is too large (6000 x 6000 pixels, 138 MB; pictures of up to 128 MB are read)"},
+         "bad picture: it is too large (6000 x 6000 pixels; pictures of up to 128 MB of pixels are read)"},
         {"declares too many pixels", failure("claims.png"),
-         "bad picture: it is too large (65000 x 65000 pixels, 16118 MB; pictures of up to 128 MB are read)"},
+         "bad picture: it is too large (65000 x 65000 pixels; pictures of up to 128 MB of pixels are read)"},
         {"damaged", failure("cut.png"), "bad picture: its image data is damaged"},
     });
 }
