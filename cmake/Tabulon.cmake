@@ -14,12 +14,40 @@ function(tabulon_library target)
     # A folder whose units are still to come: an empty library others can already name.
     add_library(${target} INTERFACE)
     target_link_libraries(${target} INTERFACE ${ARG_DEPENDS})
+    tabulon_export(${target})
     return()
   endif()
   add_library(${target} STATIC ${sources})
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${target} PRIVATE ${TABULON_WARNINGS})
   target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
+  tabulon_export(${target})
+endfunction()
+
+# tabulon_export(<target>)
+# Makes a library of the project one that applications link, in this build as Tabulon::<target>
+# and after `cmake --install` through find_package(Tabulon): its headers are found from the
+# source tree here and under include/tabulon when installed, it asks C++20 of whoever includes
+# them, and in a sanitizer build it links the sanitizers' run-times into the application too
+# (its objects call them). The mail module goes to lib/tabulon, whence tabulon_modules_beside
+# copies it beside an application.
+function(tabulon_export target)
+  add_library(Tabulon::${target} ALIAS ${target})
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "MODULE_LIBRARY")
+    install(TARGETS ${target} EXPORT TabulonTargets LIBRARY DESTINATION ${TABULON_INSTALL_MODULEDIR})
+    return()
+  endif()
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} PUBLIC
+      $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}> $<INSTALL_INTERFACE:${TABULON_INSTALL_INCLUDEDIR}>)
+    target_compile_features(${target} PUBLIC cxx_std_20)
+    if(TABULON_SANITIZE)
+      target_link_options(${target} INTERFACE ${TABULON_SANITIZE_LINK_OPTIONS})
+    endif()
+  endif()
+  install(TARGETS ${target} EXPORT TabulonTargets
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    OBJECTS DESTINATION ${CMAKE_INSTALL_LIBDIR}/tabulon/objects)
 endfunction()
 
 # tabulon_tests(<target> DEPENDS <libs...> [LABELS <labels...>])
@@ -97,15 +125,5 @@ extern \"C\" void @anchor@() {}
   target_link_libraries(${target} PRIVATE platform_classes)
 endfunction()
 
-# tabulon_modules_beside(<executable>)
-# Keeps a copy of the modules that the platform loads by name (the mail module) beside the
-# executable, where loading them looks; the copy is brought up to date at every build.
-function(tabulon_modules_beside target)
-  add_custom_target(${target}_modules ALL
-    COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_FILE_DIR:${target}>
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:platform_mapi32>
-            $<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_NAME:platform_mapi32>
-    VERBATIM)
-  add_dependencies(${target}_modules platform_mapi32)
-  add_dependencies(${target} ${target}_modules)
-endfunction()
+# tabulon_modules_beside(<executable>), shared with applications that build on an installed copy.
+include(${CMAKE_CURRENT_LIST_DIR}/TabulonModules.cmake)

@@ -152,6 +152,7 @@ std::string strTrue = "True";
 std::string strFalse = "False";
 std::string strField = "Field";
 std::string strTextFieldName = "Text";
+std::string strESpecLineBreak = "Cannot save the specification: %s holds a line break.";
 std::string strSheetRowsExceeded = "%d records from row %d do not fit in sheet '%s', which has %d rows";
 std::string strSheetRowPastEnd = "Record %d does not fit in sheet '%s', which has %d rows";
 std::string strCellTextTooLong =

@@ -1,4 +1,4 @@
-// The library's user-visible texts: 144 process-wide, writable strings holding their English
+// The library's user-visible texts: 145 process-wide, writable strings holding their English
 // texts from program start, and the language-id table that maps ids 0 to 129 to 128 of them
 // (48 and 49 map to none). An application may assign another text to any variable; every later
 // reader, on every component, sees it. Components read most texts by id through
@@ -154,6 +154,8 @@ extern std::string strTrue;
 extern std::string strFalse;
 extern std::string strField;
 extern std::string strTextFieldName;
+// A specification that cannot be saved because a text setting (%s) holds a line break.
+extern std::string strESpecLineBreak;
 // The spreadsheet writer's limits of a sheet.
 extern std::string strSheetRowsExceeded;
 extern std::string strSheetRowPastEnd;

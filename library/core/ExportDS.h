@@ -599,8 +599,9 @@ protected:
     bool CreateProgressDlg(const std::string& ACaption, const std::string& AText, const std::string& ACancelCaption,
                            int AMin, int AMax, int APosition);
     // With a positive UpdateStep, a value that is no multiple of it changes nothing (True).
-    // Otherwise the status line reads "<text> (<current>/<max>)", the bar moves, the window
-    // repaints and the event queue is pumped: True; False without a window.
+    // Otherwise the status line reads "<text> (<current>/<max>)" and the bar moves; the window
+    // repaints and the event queue is pumped at the first update, at the bar's end and at most
+    // a display frame (20 ms) after the last time: True; False without a window.
     bool UpdateProgressDlg(const std::string& AText, int ACurrent);
     // Closes and frees the window; False when there was none or freeing it failed.
     bool DestroyProgressDlg();

@@ -40,8 +40,20 @@ void WriteSpecLine(platform::TStream& stream, const std::string& line) {
     stream.Write(text.data(), static_cast<std::int64_t>(text.size()));
 }
 
-std::string ColumnAttrsToStr(platform::TAlignment alignment, platform::TColor color, const platform::TFont& font) {
-    return IntToStr(static_cast<int>(alignment)) + "," + IntToStr(color) + "," + font.Name() + "," +
+// A text value as it goes into its line. A line break in it would end the line there and make
+// the rest a line of its own, which the reader takes for a setting when it looks like one
+// ("Recipient=..."); such a value is refused, naming the setting.
+const std::string& OneLine(const std::string& setting, const std::string& value) {
+    if (value.find_first_of("\r\n") != std::string::npos)
+        throw platform::Exception(platform::Format(strESpecLineBreak, {setting}));
+    return value;
+}
+
+// `setting` names the attributes' owner for the error of a font name with a line break.
+std::string ColumnAttrsToStr(const std::string& setting, platform::TAlignment alignment, platform::TColor color,
+                             const platform::TFont& font) {
+    return IntToStr(static_cast<int>(alignment)) + "," + IntToStr(color) + "," +
+           OneLine(setting + ".Font.Name", font.Name()) + "," +
            IntToStr(font.Charset()) + "," + IntToStr(font.Color()) + "," + IntToStr(font.Size()) + "," +
            IntToStr(font.Style().Mask());
 }
@@ -103,6 +115,7 @@ void StrToColumnAttrs(platform::TAlignment& alignment, platform::TColor& color, 
 class TSpecValues {
 public:
     explicit TSpecValues(const platform::TStrings& lines) {
+        FValues.reserve(static_cast<std::size_t>(lines.Count()));
         for (int i = 0; i < lines.Count(); ++i) {
             const std::string line = lines.Strings(i);
             const std::size_t eq = line.find('=');
@@ -145,7 +158,10 @@ std::string TTbnCustomBaseComponent::Translate(const std::string& text, bool enc
 }
 
 void TTabulonBaseComponent::SaveSpecificationToStream(platform::TStream& AStream, const std::string& ASpecName) {
-    auto line = [&AStream](const std::string& text) { WriteSpecLine(AStream, text); };
+    // The whole text is made before the first line goes out, so that a value refused on the
+    // way leaves the stream as it was.
+    std::vector<std::string> lines;
+    auto line = [&lines](std::string text) { lines.push_back(std::move(text)); };
     // Each section after the first is set off by an empty line.
     auto section = [&line](const std::string& header) { line("\r\n" + header); };
     const TTbnDataFormats& formats = *DataFormats();
@@ -154,15 +170,15 @@ void TTabulonBaseComponent::SaveSpecificationToStream(platform::TStream& AStream
     typeName.erase(0, std::min<std::size_t>(2, typeName.size()));
 
     line("[Common]");
-    line("App=" + platform::Application->Title());
+    line("App=" + OneLine("Application.Title", platform::Application->Title()));
     line("Description=Tabulon: specification");
-    line("Specification=" + ASpecName);
+    line("Specification=" + OneLine("the specification name", ASpecName));
     line("TableType=" + typeName);
     line("AddTitle=" + BoolStr(AddTitle()));
     line("BlankIfZero=" + BoolStr(BlankIfZero()));
-    line("SourceFileName=" + FileName());
+    line("SourceFileName=" + OneLine("FileName", FileName()));
     line("SelectedRecord=" + BoolStr(SelectedRecord()));
-    line("TableName=" + TableName());
+    line("TableName=" + OneLine("TableName", TableName()));
     line("CharacterSet=" + IntToStr(static_cast<int>(CharacterSet())));
     line("SourceFileName=" + FileName());
     line("Options=" + IntToStr(Options().Mask()));
@@ -176,8 +192,8 @@ void TTabulonBaseComponent::SaveSpecificationToStream(platform::TStream& AStream
     line("Layout=" + IntToStr(static_cast<int>(Layout())));
 
     section("[SendTo]");
-    line("Recipient=" + SendTo()->EMailRecipient());
-    line("Subject=" + SendTo()->EMailSubject());
+    line("Recipient=" + OneLine("SendTo.EMailRecipient", SendTo()->EMailRecipient()));
+    line("Subject=" + OneLine("SendTo.EMailSubject", SendTo()->EMailSubject()));
     line("OpenDialog=" + BoolStr(SendTo()->EMailOpenBeforeSend()));
 
     section("[Mappings]");
@@ -197,10 +213,14 @@ void TTabulonBaseComponent::SaveSpecificationToStream(platform::TStream& AStream
             ++visibleIndex;
         }
         const std::string index = IntToStr(n);
-        line("Map" + index + "=" + column.FieldName() + " = " + title);
-        attributes.push_back("Col" + index + "=" + ColumnAttrsToStr(column.Alignment(), column.Color(), *column.Font()));
+        const std::string setting = "Columns[" + index + "]";
+        line("Map" + index + "=" + OneLine(setting + ".FieldName", column.FieldName()) + " = " +
+             OneLine(setting + ".Title.Caption", title));
+        attributes.push_back("Col" + index + "=" +
+                             ColumnAttrsToStr(setting, column.Alignment(), column.Color(), *column.Font()));
         attributes.push_back("ColTitle" + index + "=" +
-                             ColumnAttrsToStr(column.Title()->Alignment(), column.Title()->Color(), *column.Title()->Font()));
+                             ColumnAttrsToStr(setting + ".Title", column.Title()->Alignment(), column.Title()->Color(),
+                                              *column.Title()->Font()));
         attributes.push_back("Width" + index + "=" + IntToStr(column.Width()));
     }
     if (columns.Count() > 0) {
@@ -210,10 +230,12 @@ void TTabulonBaseComponent::SaveSpecificationToStream(platform::TStream& AStream
 
     section("[Header]");
     line("Count=" + IntToStr(GetHeader()->Count()));
-    for (int n = 0; n < GetHeader()->Count(); ++n) line("Header" + IntToStr(n) + "=" + GetHeader()->Strings(n));
+    for (int n = 0; n < GetHeader()->Count(); ++n)
+        line("Header" + IntToStr(n) + "=" + OneLine("Header[" + IntToStr(n) + "]", GetHeader()->Strings(n)));
     section("[Footer]");
     line("Count=" + IntToStr(GetFooter()->Count()));
-    for (int n = 0; n < GetFooter()->Count(); ++n) line("Footer" + IntToStr(n) + "=" + GetFooter()->Strings(n));
+    for (int n = 0; n < GetFooter()->Count(); ++n)
+        line("Footer" + IntToStr(n) + "=" + OneLine("Footer[" + IntToStr(n) + "]", GetFooter()->Strings(n)));
 
     section("[Text]");
     line("FieldDelimiter=" + Translate(std::string(1, FieldDelimiter()), true));
@@ -229,18 +251,23 @@ void TTabulonBaseComponent::SaveSpecificationToStream(platform::TStream& AStream
     line("TimeSeparator=" + Translate(std::string(1, formats.TimeSeparator()), true));
     line("ThousandSeparator=" + Translate(std::string(1, formats.ThousandSeparator()), true));
     line("DecimalSeparator=" + Translate(std::string(1, formats.DecimalSeparator()), true));
-    line("CurrencyString=" + formats.CurrencyString());
+    line("CurrencyString=" + OneLine("DataFormats.CurrencyString", formats.CurrencyString()));
     line("FourDigitYear=" + BoolStr(formats.FourDigitYear()));
     line("LeadingZerosInDate=" + BoolStr(formats.LeadingZerosInDate()));
-    line("CustomDateTimeFormat=" + formats.CustomDateTimeFormat());
-    line("BooleanTrue=" + formats.BooleanTrue());
-    line("BooleanFalse=" + formats.BooleanFalse());
+    line("CustomDateTimeFormat=" +
+         OneLine("DataFormats.CustomDateTimeFormat", formats.CustomDateTimeFormat()));
+    line("BooleanTrue=" + OneLine("DataFormats.BooleanTrue", formats.BooleanTrue()));
+    line("BooleanFalse=" + OneLine("DataFormats.BooleanFalse", formats.BooleanFalse()));
     line("UseRegionalSettings=" + BoolStr(formats.UseRegionalSettings()));
+
+    for (const std::string& text : lines) WriteSpecLine(AStream, text);
 }
 
 void TTabulonBaseComponent::LoadSpecificationFromStream(platform::TStream& AStream) {
     platform::TStringList lines;
     lines.LoadFromStream(AStream);
+    // Editors may put a UTF-8 byte-order mark in front of the first key, which would hide it.
+    if (lines.Count() > 0 && lines.Strings(0).starts_with("\xEF\xBB\xBF")) lines.Put(0, lines.Strings(0).substr(3));
     const TSpecValues spec(lines);
     // A one-character setting takes the first character of its decoded value, when there is one.
     auto character = [this, &spec](const std::string& key, char current) {

@@ -6,6 +6,7 @@
 #include "library/core/ExportDS.h"
 #include "library/core/TbnSave.h"
 #include "library/core/TbnUtils.h"
+#include "platform/classes/SafeFileStream.h"
 #include "platform/classes/Stream.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Button.h"
@@ -55,9 +56,11 @@ void TTabulonBaseComponent::SaveSpecification(const std::string& ASpecName, cons
     platform::TStringStream text;
     SaveSpecificationToStream(text, specName);
     {
-        // The text is complete before the file is touched.
-        platform::TFileStream file(fileName, platform::fmCreate);
+        // The text is complete before the file is touched, and the file takes the old one's
+        // place only once all of it is written: a full disk leaves the old file as it was.
+        platform::TSafeFileStream file(fileName);
         file.WriteBuffer(text.DataString().data(), static_cast<std::int64_t>(text.DataString().size()));
+        file.Commit();
     }
     if (FOnAfterSaveSpecification) FOnAfterSaveSpecification(this, fileName);
 }

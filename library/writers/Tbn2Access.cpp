@@ -17,6 +17,7 @@
 
 #include "library/core/ExCnst.h"
 #include "library/writers/Tbn2OLE.h"
+#include "library/writers/Tbn2OLE_p.h"
 #include "platform/classes/Stream.h"
 #include "platform/classes/Strings.h"
 #include "platform/classes/TypInfo.h"
@@ -296,7 +297,7 @@ void TTabulonToAccess::DefineTable(platform::TFont& workFont, const std::string&
             TCellType cellType = ctString;
             OnGetCellParams()(this, nullptr, name, &workFont, alignment, background, cellType);
         }
-        if (CharacterSet() == csASCII_MSDOS) name = UECode(true, name);
+        if (CharacterSet() == csASCII_MSDOS) name = OemTextForAutomation(name);
 
         platform::TField* field = column->ColumnKind() == ckField ? engine.FindFieldByColumn(column) : nullptr;
         OleVariant tableField;
@@ -371,7 +372,7 @@ void TTabulonToAccess::WriteRecords(platform::TFont& workFont) {
             }
             const bool binary = IsBinaryValue(field, *column);
             // The OEM conversion is made for text; it would change a binary value's bytes.
-            if (CharacterSet() == csASCII_MSDOS && !binary) text = UECode(true, text);
+            if (CharacterSet() == csASCII_MSDOS && !binary) text = OemTextForAutomation(text);
             PutValue(FRecordset.Get("Fields", {k}), text, binary);
             ++k;
         }

@@ -272,8 +272,10 @@ void TTabulonToCellFile::FinishCell(platform::TField* field) {
     if (OnGetCellParams())
         OnGetCellParams()(this, field, FCellText, FCellFont.get(), FCellAlignment, FCellColor, FCellType);
     // The OEM conversion is made for text; it would corrupt a picture's bytes.
-    if (CharacterSet() == csASCII_MSDOS && !IsPictureCell(field, FCellType)) FCellText = UECode(true, FCellText);
+    if (CharacterSet() == csASCII_MSDOS && !IsPictureCell(field, FCellType)) FCellText = OemCellText(FCellText);
 }
+
+std::string TTabulonToCellFile::OemCellText(const std::string& AText) const { return UECode(true, AText); }
 
 std::string TTabulonToCellFile::CaptionOf(const TTbnColumn* column) const {
     return Options().Contains(soUseFieldNameAsCaption) ? column->FieldName() : column->Title()->Caption();

@@ -84,6 +84,9 @@ protected:
     // Finishes the current file with the footer lines (when one was begun on a stream) and
     // frees an owned stream; a caller's stream stays set and open.
     virtual void CloseFileStream();
+    // A cell's text under the OEM character set: its bytes in the OEM code page, what a file of
+    // the writer's own holds. A writer that hands its texts to an automation server overrides it.
+    virtual std::string OemCellText(const std::string& AText) const;
 
     // Whether the run's record loop (or the file it began) failed and its file is closed on
     // the way out; False while a split run closes a finished file.

@@ -9,6 +9,7 @@
 
 #include "library/core/ExCnst.h"
 #include "library/writers/Tbn2OLE.h"
+#include "library/writers/Tbn2OLE_p.h"
 #include "library/writers/TargetFile_p.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/db/BlobFields.h"
@@ -318,7 +319,7 @@ void TTabulonToExcel::WriteLine(TRun& run, const std::string& line, int row) {
     platform::TColor background = platform::clWhite;
     TCellType type = ctString;
     if (OnGetCellParams()) OnGetCellParams()(this, nullptr, text, &run.Font, alignment, background, type);
-    if (CharacterSet() == csASCII_MSDOS) text = UECode(true, text);
+    if (CharacterSet() == csASCII_MSDOS) text = OemTextForAutomation(text);
     run.Sheet.Get("Cells", {row, 1}).Put("Value", text);
 }
 
@@ -349,7 +350,7 @@ void TTabulonToExcel::WriteTitleRow(TRun& run, int row) {
                                run.Sheet.Get("Columns", {c}).Get("Interior").Get("Color").AsInteger();
             ApplyCellFormat(cell, color, colorChanged, alignment, alignment != givenAlignment, run.Font);
         }
-        if (CharacterSet() == csASCII_MSDOS) text = UECode(true, text);
+        if (CharacterSet() == csASCII_MSDOS) text = OemTextForAutomation(text);
         cell.Put("Value", text);
     }
     SetRangeBorders(run.Sheet.Get("Rows", {row}), false);
@@ -420,7 +421,7 @@ void TTabulonToExcel::WriteRecordCell(TRun& run, TTbnColumn* column, int columnI
     if (Options().Contains(soColorsFonts))
         ApplyCellFormat(run.Sheet.Get("Cells", {row, c}), color, color != columnColor, alignment,
                         alignment != columnAlignment, font != nullptr ? *font : run.Font);
-    if (CharacterSet() == csASCII_MSDOS) text = UECode(true, text);
+    if (CharacterSet() == csASCII_MSDOS) text = OemTextForAutomation(text);
     // A cell typed otherwise than as text by the event takes the spreadsheet's decimal point.
     if (type != ctString) std::replace(text.begin(), text.end(), ',', '.');
     if (IsGraphicField(field)) {

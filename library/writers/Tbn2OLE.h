@@ -147,6 +147,8 @@ protected:
     // document and lets the word processor go. Every step of letting go is taken even when an
     // earlier one fails; the first error then passes on.
     void CloseFileStream() override;
+    // The OEM bytes as the word processor receives them: each read as a character of code page 1252.
+    std::string OemCellText(const std::string& AText) const override;
 
 private:
     // The table's column count for the announced columns and the layout.

@@ -13,6 +13,7 @@
 #include <numeric>
 
 #include "library/writers/Tbn2OLE.h"
+#include "library/writers/Tbn2OLE_p.h"
 #include "library/writers/TargetFile_p.h"
 #include "platform/classes/Stream.h"
 #include "platform/classes/TypInfo.h"
@@ -150,6 +151,8 @@ TTabulonToWord::TTabulonToWord(platform::TComponent* AOwner)
 TTabulonToWord::~TTabulonToWord() { FPageSetup.reset(); }
 
 std::string TTabulonToWord::Extension() const { return ".DOC"; }
+
+std::string TTabulonToWord::OemCellText(const std::string& AText) const { return OemTextForAutomation(AText); }
 
 void TTabulonToWord::SetPageSetup(TTbnPageSetup* Value) { FPageSetup->Assign(Value); }
 

@@ -593,6 +593,7 @@ void TConnection::Close() {
     std::exception_ptr failure;
     try {
         // A transaction of the caller's that was not committed is undone, as DAO does.
+        FDepth = 0;
         if (FUser) {
             FUser = false;
             FDb.TryExec("ROLLBACK");
@@ -607,8 +608,18 @@ void TConnection::Close() {
 }
 
 void TConnection::BeginTransaction() {
-    if (FReadOnly) RaiseReadOnly(SourceDatabase);
-    if (FUser) RaiseDaoError(TDaoError::InvalidOperation, SourceDBEngine);
+    // A database that may not be written takes part without a lock: it changes nothing, and
+    // a change tried inside raises the read-only error with its reason.
+    if (FReadOnly) {
+        ++FDepth;
+        return;
+    }
+    if (FUser) {
+        // Nested, as DAO's transactions nest: the outer one keeps what an inner one commits.
+        FDb.Exec(("SAVEPOINT trans" + std::to_string(FDepth)).c_str());
+        ++FDepth;
+        return;
+    }
     Lock(TDaoError::Locked, SourceDBEngine, "");
     // Records of an open batch belong to no transaction of the caller's: they are kept.
     Commit();
@@ -616,29 +627,47 @@ void TConnection::BeginTransaction() {
     if (IsBusy(rc)) RaiseDaoError(TDaoError::Locked, SourceDBEngine);
     if (rc != SQLITE_OK) RaiseSqliteError(rc, FDb.Handle(), FName);
     FUser = true;
+    FDepth = 1;
 }
 
 void TConnection::CommitTransaction() {
-    if (!FUser) RaiseDaoError(TDaoError::CommitWithoutBegin, SourceDBEngine);
+    if (FDepth == 0) RaiseDaoError(TDaoError::CommitWithoutBegin, SourceDBEngine);
+    --FDepth;
+    if (!FUser) return;
+    if (FDepth > 0) {
+        FDb.Exec(("RELEASE trans" + std::to_string(FDepth)).c_str());
+        return;
+    }
     FaultPoint("commit");
     const int rc = FDb.TryExec("COMMIT");
+    FUser = false;
     if (rc != SQLITE_OK) {
         // Not committed: nothing of it stays, and the caller hears why.
+        const int system = sqlite3_system_errno(FDb.Handle());
         FDb.TryExec("ROLLBACK");
-        FUser = false;
         LoadCatalog();
+        if ((rc & 0xFF) == SQLITE_FULL || (rc & 0xFF) == SQLITE_IOERR)
+            RaiseDaoError(TDaoError::DiskError, SourceDatabase, {},
+                          FileReason(FName, "written", system != 0 ? system : EIO));
         RaiseSqliteError(rc, FDb.Handle(), FName);
     }
-    FUser = false;
     if (FHolds > 0) TryBegin();
 }
 
 void TConnection::RollbackTransaction() {
-    if (!FUser) RaiseDaoError(TDaoError::CommitWithoutBegin, SourceDBEngine);
-    FUser = false;
-    FDb.TryExec("ROLLBACK");
+    if (FDepth == 0) RaiseDaoError(TDaoError::CommitWithoutBegin, SourceDBEngine);
+    --FDepth;
+    if (!FUser) return;
+    if (FDepth > 0) {
+        const std::string savepoint = "trans" + std::to_string(FDepth);
+        FDb.TryExec(("ROLLBACK TO " + savepoint).c_str());
+        FDb.TryExec(("RELEASE " + savepoint).c_str());
+    } else {
+        FUser = false;
+        FDb.TryExec("ROLLBACK");
+    }
     LoadCatalog();
-    if (FHolds > 0) TryBegin();
+    if (!FUser && FHolds > 0) TryBegin();
 }
 
 }  // namespace office::dao

@@ -92,11 +92,13 @@ public:
     void ChangePassword(const std::string& old, const std::string& password);
 
     // The caller's transaction: Begin takes the write lock (waiting for another writer),
-    // Commit makes every change since durable at once, Rollback undoes them.
+    // Commit makes every change since durable at once, Rollback undoes them. They nest (an
+    // inner one is a savepoint of the outer); on a database opened read-only they change
+    // nothing.
     void BeginTransaction();
     void CommitTransaction();
     void RollbackTransaction();
-    bool InUserTransaction() const { return FUser; }
+    bool InUserTransaction() const { return FDepth > 0; }
 
     // The write lock of a record set: Hold takes it (DAO's locked error when another process
     // has it), Release gives it back with the last holder, committing what is stored.
@@ -133,7 +135,8 @@ private:
     bool FReadOnly = false;
     std::string FReadOnlyReason;  // why a file opened for writing opened read-only
     bool FOurs = false;
-    bool FUser = false;             // in the caller's transaction
+    bool FUser = false;             // in the caller's transaction, with SQLite's write lock
+    int FDepth = 0;                 // the caller's transactions begun and not ended
     std::int64_t FSchema = -1;      // SQLite's schema version the catalog was read at
     std::unique_ptr<TNameLock> FLock;
     std::vector<TTableInfo> FTables;

@@ -208,6 +208,15 @@ void TTableDef::MarkAppended(const std::shared_ptr<TConnection>& connection) {
     for (const std::shared_ptr<TField>& field : FFields->Items()) field->Freeze();
 }
 
+bool TTableDef::Describes(const TTableInfo& table) const {
+    const std::vector<std::shared_ptr<TField>>& fields = FFields->Items();
+    if (fields.size() != table.Fields.size()) return false;
+    for (std::size_t k = 0; k < fields.size(); ++k)
+        if (!platform::SameText(fields[k]->Def().Name, table.Fields[k].Name) || fields[k]->Def().Type != table.Fields[k].Type)
+            return false;
+    return true;
+}
+
 TTableInfo TTableDef::Info() const {
     TTableInfo info;
     info.Name = FName;
@@ -253,9 +262,11 @@ const std::vector<std::shared_ptr<TTableDef>>& TTableDefs::Items() {
     // Rebuilt from the catalog; a definition the caller appended keeps its object.
     std::vector<std::shared_ptr<TTableDef>> items;
     for (const TTableInfo& table : connection.Tables()) {
+        // ... as long as it still describes the table (a rollback or another process may have
+        // put another table under its name).
         std::shared_ptr<TTableDef> kept;
         for (const std::shared_ptr<TTableDef>& old : FItems)
-            if (platform::SameText(old->Name(), table.Name)) kept = old;
+            if (platform::SameText(old->Name(), table.Name) && old->Describes(table)) kept = old;
         items.push_back(kept ? kept : TTableDef::FromCatalog(table, FConnection));
     }
     FItems = std::move(items);

@@ -99,6 +99,8 @@ public:
     // The table is now in the file of `connection`.
     void MarkAppended(const std::shared_ptr<TConnection>& connection);
     TTableInfo Info() const;
+    // Whether this definition has the fields of `table`, by name and type.
+    bool Describes(const TTableInfo& table) const;
 
 protected:
     const platform::DispatchTable& Members() const override;

@@ -288,6 +288,9 @@ private:
         unsigned Vertical = 2, Rotation = 0;  // BIFF8's codes: bottom; degrees as it counts them
         unsigned LeftColor = 64, RightColor = 64, TopColor = 64, BottomColor = 64;  // line colours, 64 automatic
         bool Wrap = false;
+        unsigned Indent = 0;
+        bool Shrink = false;
+        unsigned Protection = 1;  // bit 0 locked, bit 1 formula hidden
         bool IsStyle = false;
     };
     // A built-in name read from the globals, placed on its sheet once the sheets exist.
@@ -478,6 +481,10 @@ std::uint32_t TBiffLoader::StyleOfXf(unsigned xf) {
     style.Alignment = AlignmentOf(file.Horizontal);
     style.Vertical = VerticalOf(file.Vertical);
     style.WrapText = file.Wrap;
+    style.Indent = static_cast<std::uint8_t>(file.Indent);
+    style.ShrinkToFit = file.Shrink;
+    style.Locked = (file.Protection & 0x01) != 0;
+    style.FormulaHidden = (file.Protection & 0x02) != 0;
     style.Rotation = static_cast<std::int16_t>(file.Rotation <= 180 || file.Rotation == StackedText ? file.Rotation : 0);
     const std::uint32_t index = styles.Add(style);
     FXfStyles[xf] = index;
@@ -490,6 +497,7 @@ std::uint32_t TBiffLoader::StyleOfAttributes(std::string_view a) {
     const unsigned xf = static_cast<unsigned char>(a[0]) & 0x3F;
     if (!FXfs.empty()) return StyleOfXf(xf == 63 && FHasIxfe ? FNextXf : xf);
     TFileXf file;
+    file.Protection = static_cast<unsigned char>(a[0]) >> 6;
     file.Format = static_cast<unsigned char>(a[1]) & 0x3F;
     file.Font = (static_cast<unsigned char>(a[1]) >> 6) & 0x03;
     const unsigned last = static_cast<unsigned char>(a[2]);
@@ -535,7 +543,9 @@ void TBiffLoader::ReadXf(TBody& body, std::uint16_t id) {
     if (id == rec::Xf2) {
         xf.Font = body.U8();
         body.U8();
-        xf.Format = body.U8() & 0x3F;
+        const unsigned format = body.U8();
+        xf.Format = format & 0x3F;
+        xf.Protection = format >> 6;
         const unsigned last = body.U8();
         xf.Horizontal = last & 0x07;
         xf.Left = (last >> 3) & 1, xf.Right = (last >> 4) & 1, xf.Top = (last >> 5) & 1, xf.Bottom = (last >> 6) & 1;
@@ -544,13 +554,17 @@ void TBiffLoader::ReadXf(TBody& body, std::uint16_t id) {
         xf.Font = body.U8();
         xf.Format = body.U8();
         if (id == rec::Xf3) {
-            xf.IsStyle = (body.U8() & 0x04) != 0;
+            const unsigned type = body.U8();
+            xf.IsStyle = (type & 0x04) != 0;
+            xf.Protection = type & 0x03;
             body.U8();  // attributes used
             const unsigned align = body.U16();
             xf.Horizontal = align & 0x07;
             xf.Wrap = (align & 0x08) != 0;
         } else {
-            xf.IsStyle = (body.U16() & 0x04) != 0;
+            const unsigned type = body.U16();
+            xf.IsStyle = (type & 0x04) != 0;
+            xf.Protection = type & 0x03;
             const unsigned align = body.U8();
             xf.Horizontal = align & 0x07;
             xf.Wrap = (align & 0x08) != 0;
@@ -568,14 +582,19 @@ void TBiffLoader::ReadXf(TBody& body, std::uint16_t id) {
     } else {
         xf.Font = body.U16();
         xf.Format = body.U16();
-        xf.IsStyle = (body.U16() & 0x04) != 0;
+        const unsigned type = body.U16();
+        xf.IsStyle = (type & 0x04) != 0;
+        xf.Protection = type & 0x03;
         const unsigned align = body.U8();
         xf.Horizontal = align & 0x07;
         xf.Wrap = (align & 0x08) != 0;
         xf.Vertical = (align >> 4) & 0x07;
         if (FVersion == TVersion::V8) {
             xf.Rotation = body.U8();
-            body.U8(), body.U8();  // indent, attributes used
+            const unsigned indent = body.U8();
+            xf.Indent = indent & 0x0F;
+            xf.Shrink = (indent & 0x10) != 0;
+            body.U8();  // attributes used
             const std::uint32_t lines = body.U32();
             xf.Left = lines & 0x0F, xf.Right = (lines >> 4) & 0x0F, xf.Top = (lines >> 8) & 0x0F, xf.Bottom = (lines >> 12) & 0x0F;
             xf.LeftColor = (lines >> 16) & 0x7F, xf.RightColor = (lines >> 23) & 0x7F;

@@ -302,6 +302,7 @@ struct TXfFields {
     unsigned Fore;
     unsigned Vertical, Wrap, Rotation;
     unsigned LeftColor, RightColor, TopColor, BottomColor;
+    unsigned Protection;  // bit 0 locked, bit 1 formula hidden
 };
 
 TXfFields XfFields(const TStream& s, const TStyleTable& styles, const TStyle& style) {
@@ -324,7 +325,8 @@ TXfFields XfFields(const TStream& s, const TStyleTable& styles, const TStyle& st
             v == V::V8 ? static_cast<unsigned>((rotation >= 0 && rotation <= 180) || rotation == StackedText ? rotation : 0)
                        : OrientationCode(rotation),
             lineColor(border.LeftColor), lineColor(border.RightColor), lineColor(border.TopColor),
-            lineColor(border.BottomColor)};
+            lineColor(border.BottomColor),
+            (style.Locked ? 1u : 0u) | (style.FormulaHidden ? 2u : 0u)};
 }
 
 // BIFF2's third byte of a format: alignment, the four edges (on or off) and a shaded
@@ -339,8 +341,9 @@ void WriteXf(TStream& s, const TStyleTable& styles, const TStyle& style, bool is
     const V v = s.Version();
     const TXfFields f = XfFields(s, styles, style);
     if (v == V::V2) {
-        // Font, unused, format index with the locked flag (bit 6), then the style byte.
-        s.Record(rec::Xf2, TBytes().U8(f.Font).U8(0).U8(f.Format | 0x40).U8(Biff2Style(f)));
+        // Font, unused, format index with the locked and hidden flags (bits 6 and 7), then the
+        // style byte.
+        s.Record(rec::Xf2, TBytes().U8(f.Font).U8(0).U8(f.Format | f.Protection << 6).U8(Biff2Style(f)));
         return;
     }
     const unsigned pattern = f.Filled ? 1 : 0;
@@ -360,20 +363,20 @@ void WriteXf(TStream& s, const TStyleTable& styles, const TStyle& style, bool is
         // orientation.
         b.U8(f.Font).U8(f.Format);
         if (v == V::V3)
-            b.U8(isStyle ? 0x05 : 0x01).U8(used << 2).U16(f.Horizontal | f.Wrap << 3 | parent << 4);
+            b.U8((isStyle ? 0x04 : 0) | f.Protection).U8(used << 2).U16(f.Horizontal | f.Wrap << 3 | parent << 4);
         else
-            b.U16((isStyle ? 0x05 : 0x01) | parent << 4)
+            b.U16((isStyle ? 0x04 : 0) | f.Protection | parent << 4)
                 .U8(f.Horizontal | f.Wrap << 3 | std::min(f.Vertical, 3u) << 4 | f.Rotation << 6)
                 .U8(used << 2);
         b.U16(background).U32(borders);
         s.Record(v == V::V3 ? rec::Xf3 : rec::Xf4, b);
         return;
     }
-    b.U16(f.Font).U16(f.Format).U16((isStyle ? 0x05 : 0x01) | parent << 4);
+    b.U16(f.Font).U16(f.Format).U16((isStyle ? 0x04 : 0) | f.Protection | parent << 4);
     if (v == V::V8) {
         b.U8(f.Horizontal | f.Wrap << 3 | f.Vertical << 4)
             .U8(f.Rotation)
-            .U8(0)                     // no indent
+            .U8(std::min<unsigned>(style.Indent, 15) | (style.ShrinkToFit ? 0x10 : 0))
             .U8(used << 2)
             .U32(f.Left | f.Right << 4 | f.Top << 8 | f.Bottom << 12 | std::uint32_t(f.LeftColor) << 16 |
                  std::uint32_t(f.RightColor) << 23)
@@ -905,7 +908,7 @@ void WriteSheet(TStream& s, const TWorkbookModel& model, const TSheetModel& shee
         for (std::uint32_t i = 0; i < model.Styles.Count(); ++i) {
             const TXfFields f = XfFields(s, model.Styles, model.Styles.Style(i));
             const unsigned xf = std::min<unsigned>(CellXf(v, i), Biff2XfInAttributes);
-            attributes.push_back({static_cast<unsigned char>(xf | 0x40),
+            attributes.push_back({static_cast<unsigned char>(xf | f.Protection << 6),
                                   static_cast<unsigned char>(f.Format | (f.Font < 4 ? f.Font << 6 : 0)),
                                   static_cast<unsigned char>(Biff2Style(f))});
         }

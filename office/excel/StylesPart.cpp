@@ -48,7 +48,10 @@ void WriteFont(TXmlOut& out, const TFontSpec& font) {
     out.Raw("<font>");
     if (font.Bold) out.Raw("<b/>");
     if (font.Italic) out.Raw("<i/>");
+    if (font.Strikethrough) out.Raw("<strike/>");
     if (font.Underline) out.Raw("<u/>");
+    if (font.Script == 1) out.Raw("<vertAlign val=\"superscript\"/>");
+    if (font.Script == 2) out.Raw("<vertAlign val=\"subscript\"/>");
     char size[32];
     std::snprintf(size, sizeof size, "%g", font.Size);
     out.Raw("<sz").Attr("val", size).Raw("/>");
@@ -68,23 +71,54 @@ void WriteFills(TXmlOut& out, const TWorkbookModel& model) {
     out.Raw("</fills>");
 }
 
-void WriteEdge(TXmlOut& out, const char* side, int lineStyle) {
-    const std::string_view style = BorderStyleValue(lineStyle);
+// A line style with its weight: the heavier forms of continuous, dashed and dash-dot lines.
+std::string_view WeightedBorderStyle(int lineStyle, int weight) {
+    if (weight == MediumWeight) {
+        switch (lineStyle) {
+            case 1: return "medium";
+            case -4115: return "mediumDashed";
+            case 4: return "mediumDashDot";
+            case 5: return "mediumDashDotDot";
+            default: break;
+        }
+    }
+    if (lineStyle == 1 && weight == ThickWeight) return "thick";
+    if (lineStyle == 1 && weight == HairlineWeight) return "hair";
+    return BorderStyleValue(lineStyle);
+}
+
+void WriteEdge(TXmlOut& out, const char* side, int lineStyle, int weight, std::int32_t color) {
+    const std::string_view style = WeightedBorderStyle(lineStyle, weight);
     out.Raw("<").Raw(side);
     if (style.empty()) {
         out.Raw("/>");
         return;
     }
-    out.Attr("style", style).Raw("><color auto=\"1\"/></").Raw(side).Raw(">");
+    out.Attr("style", style).Raw(">");
+    if (color == NoColor)
+        out.Raw("<color auto=\"1\"/>");
+    else
+        out.Raw("<color").Attr("rgb", ArgbOf(color)).Raw("/>");
+    out.Raw("</").Raw(side).Raw(">");
 }
 
 void WriteBorder(TXmlOut& out, const TBorderSpec& border) {
     out.Raw("<border>");
-    WriteEdge(out, "left", border.Left);
-    WriteEdge(out, "right", border.Right);
-    WriteEdge(out, "top", border.Top);
-    WriteEdge(out, "bottom", border.Bottom);
+    WriteEdge(out, "left", border.Left, border.LeftWeight, border.LeftColor);
+    WriteEdge(out, "right", border.Right, border.RightWeight, border.RightColor);
+    WriteEdge(out, "top", border.Top, border.TopWeight, border.TopColor);
+    WriteEdge(out, "bottom", border.Bottom, border.BottomWeight, border.BottomColor);
     out.Raw("<diagonal/></border>");
+}
+
+std::string_view VerticalValue(int code) {
+    switch (code) {
+        case VerticalTop: return "top";
+        case VerticalCenter: return "center";
+        case VerticalJustify: return "justify";
+        case VerticalDistributed: return "distributed";
+        default: return {};
+    }
 }
 
 // A cell format of `style`, whose indexes are the file's but the fill's, which counts without
@@ -102,11 +136,30 @@ void WriteCellFormatWithId(TXmlOut& out, const TStyle& style, std::int64_t forma
     if (fillId != 0) out.Raw(" applyFill=\"1\"");
     if (style.Border != 0) out.Raw(" applyBorder=\"1\"");
     const std::string_view alignment = AlignmentValue(style.Alignment);
-    if (alignment.empty()) {
+    const std::string_view vertical = VerticalValue(style.Vertical);
+    const bool aligned = !alignment.empty() || !vertical.empty() || style.WrapText || style.Rotation != 0 ||
+                         style.Indent != 0 || style.ShrinkToFit;
+    const bool protectedDifferently = !style.Locked || style.FormulaHidden;
+    if (!aligned && !protectedDifferently) {
         out.Raw("/>");
         return;
     }
-    out.Raw(" applyAlignment=\"1\"><alignment").Attr("horizontal", alignment).Raw("/></xf>");
+    if (aligned) out.Raw(" applyAlignment=\"1\"");
+    if (protectedDifferently) out.Raw(" applyProtection=\"1\"");
+    out.Raw(">");
+    if (aligned) {
+        out.Raw("<alignment");
+        if (!alignment.empty()) out.Attr("horizontal", alignment);
+        if (!vertical.empty()) out.Attr("vertical", vertical);
+        if (style.Rotation != 0) out.Attr("textRotation", static_cast<std::int64_t>(style.Rotation));
+        if (style.WrapText) out.Raw(" wrapText=\"1\"");
+        if (style.Indent != 0) out.Attr("indent", static_cast<std::int64_t>(style.Indent));
+        if (style.ShrinkToFit) out.Raw(" shrinkToFit=\"1\"");
+        out.Raw("/>");
+    }
+    if (protectedDifferently)
+        out.Raw("<protection").Attr("locked", style.Locked ? 1 : 0).Attr("hidden", style.FormulaHidden ? 1 : 0).Raw("/>");
+    out.Raw("</xf>");
 }
 
 void WriteCellFormat(TXmlOut& out, const TWorkbookModel& model, const TStyle& style) {

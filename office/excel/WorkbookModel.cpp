@@ -13,7 +13,9 @@ std::string KeyOf(const TStyle& style) {
     const std::uint32_t fields[] = {style.Font, style.Fill, style.Border, style.NumberFormat,
                                     static_cast<std::uint32_t>(style.Alignment), static_cast<std::uint32_t>(style.Kept),
                                     static_cast<std::uint32_t>(style.Vertical),
-                                    static_cast<std::uint32_t>(style.Rotation) << 1 | (style.WrapText ? 1u : 0u)};
+                                    static_cast<std::uint32_t>(style.Rotation) << 1 | (style.WrapText ? 1u : 0u),
+                                    static_cast<std::uint32_t>(style.Indent) << 3 | (style.ShrinkToFit ? 4u : 0u) |
+                                        (style.Locked ? 2u : 0u) | (style.FormulaHidden ? 1u : 0u)};
     std::string key(sizeof fields, '\0');
     std::memcpy(key.data(), fields, sizeof fields);
     return key;

@@ -87,6 +87,11 @@ struct TStyle {
     // Degrees: 0 to 90 counter-clockwise, 91 to 180 clockwise (90 less than the value), or
     // StackedText.
     std::int16_t Rotation = 0;
+    std::uint8_t Indent = 0;  // levels, each of three spaces
+    bool ShrinkToFit = false;
+    // Cell protection, which counts once the sheet is protected.
+    bool Locked = true;
+    bool FormulaHidden = false;
     // The cell format of an opened file this style stands for, written back as it was read;
     // -1 for a style of the model's own.
     std::int32_t Kept = -1;

@@ -2,6 +2,7 @@
 #include "platform/classes/Collection.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/RtlConsts.h"
@@ -160,7 +161,10 @@ void TCollection::InsertItem(TCollectionItem* item) {
 }
 
 void TCollection::RemoveItem(TCollectionItem* item) {
-    std::erase(FItems, item);
+    // Sought from the back: Clear and the destructor free the last item first, which keeps
+    // them linear in the number of items.
+    const auto found = std::find(FItems.rbegin(), FItems.rend(), item);
+    if (found != FItems.rend()) FItems.erase(std::next(found).base());
     item->FCollection = nullptr;
     Changed();
 }

@@ -139,7 +139,8 @@ int StartDetached(const std::vector<std::string>& argv) {
     return n == static_cast<ssize_t>(sizeof error) ? error : 0;
 }
 
-TRunResult RunAndWait(const std::vector<std::string>& argv, const std::string& input) {
+TRunResult RunAndWait(const std::vector<std::string>& argv, const std::string& input,
+                      const TWhileRunning& whileRunning) {
     TRunResult result;
     if (argv.empty()) {
         result.Error = EINVAL;
@@ -182,6 +183,14 @@ TRunResult RunAndWait(const std::vector<std::string>& argv, const std::string& i
         return result;
     }
     int status = 0;
+    if (whileRunning) {
+        try {
+            whileRunning(child);
+        } catch (...) {
+            WaitFor(child, status);  // no child is left unreaped
+            throw;
+        }
+    }
     if (WaitFor(child, status) < 0) {
         result.Error = errno;
         return result;

@@ -2,6 +2,9 @@
 // an argument vector, never a shell, so that no text handed over can become a command.
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,8 +31,14 @@ struct TRunResult {
     int ExitCode = 0;
 };
 
+// Called with the id of a started child before it is waited for: it may go on with other work
+// until the child has ended, and must leave the child to be reaped by the caller.
+using TWhileRunning = std::function<void(pid_t)>;
+
 // Runs `argv` (argv[0] a full path) and waits for it; `input` is its standard input, its output
 // goes to /dev/null. Descriptors of this process beyond the standard ones are not inherited.
-TRunResult RunAndWait(const std::vector<std::string>& argv, const std::string& input);
+// `whileRunning`, when given, runs between the start and the wait.
+TRunResult RunAndWait(const std::vector<std::string>& argv, const std::string& input,
+                      const TWhileRunning& whileRunning = {});
 
 }  // namespace platform::shell_detail

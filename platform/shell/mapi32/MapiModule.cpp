@@ -1,6 +1,7 @@
 // The mail module: MAPISendMail of Simple MAPI over the desktop's mail programs. With
-// MAPI_DIALOG the message opens in the user's compose window through xdg-email; without it the
-// message goes straight to the system's sendmail interface. Every text of the message reaches
+// MAPI_DIALOG the message opens in the user's compose window through xdg-email, waited for
+// the way a modal window is (the program's windows keep painting, the user's input to them is
+// dropped); without it the message goes straight to the system's sendmail interface. Every text of the message reaches
 // those programs only as one argument of its own or inside an encoded header, so none can add
 // an option, a header line or a recipient.
 #include <sys/stat.h>
@@ -19,6 +20,7 @@
 #include "platform/shell/Mapi.h"
 #include "platform/shell/Process_p.h"
 #include "platform/shell/mapi32/MimeMessage.h"
+#include "platform/shell/mapi32/ModalWait.h"
 
 namespace {
 
@@ -29,12 +31,16 @@ using platform::mapi::TMimeRecipient;
 
 std::string Text(const char* text) { return text != nullptr ? text : std::string(); }
 
-// The address of a recipient: its address member (an "SMTP:" prefix taken off), else its name.
+// A text without its "SMTP:" address type, which names how to send, not whom.
+std::string WithoutAddressType(std::string text) {
+    if (text.size() > 5 && (text.compare(0, 5, "SMTP:") == 0 || text.compare(0, 5, "smtp:") == 0)) text.erase(0, 5);
+    return text;
+}
+
+// The address of a recipient: its address member, else its name.
 std::string AddressOf(const MapiRecipDesc& recipient) {
-    std::string address = Text(recipient.lpszAddress);
-    if (address.size() > 5 && (address.compare(0, 5, "SMTP:") == 0 || address.compare(0, 5, "smtp:") == 0))
-        address.erase(0, 5);
-    return address.empty() ? Text(recipient.lpszName) : address;
+    const std::string address = WithoutAddressType(Text(recipient.lpszAddress));
+    return address.empty() ? WithoutAddressType(Text(recipient.lpszName)) : address;
 }
 
 struct TFile {
@@ -99,7 +105,8 @@ ULONG Compose(const MapiMessage& message, const std::vector<std::string>& addres
     }
     // Checked addresses never begin with "-", so none can be taken for an option.
     argv.insert(argv.end(), addresses.begin(), addresses.end());
-    return FromXdgEmail(shell_detail::RunAndWait(argv, {}));
+    // Synchronous, as the caller expects, but its windows keep painting while the user writes.
+    return FromXdgEmail(shell_detail::RunAndWait(argv, {}, platform::mapi::HandleEventsUntilEnded));
 }
 
 std::string NewBoundary() {
@@ -116,7 +123,7 @@ ULONG Send(const MapiMessage& message, const std::vector<std::string>& addresses
     if (program.empty()) return MAPI_E_FAILURE;
     TMimeMessage mime;
     for (ULONG i = 0; i < message.nRecipCount; ++i)
-        mime.To.push_back({Text(message.lpRecips[i].lpszName), addresses[i]});
+        mime.To.push_back({WithoutAddressType(Text(message.lpRecips[i].lpszName)), addresses[i]});
     mime.Subject = Text(message.lpszSubject);
     mime.Body = Text(message.lpszNoteText);
     for (const TFile& file : files) {

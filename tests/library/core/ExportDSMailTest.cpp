@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+#include <QEvent>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWidget>
+
 #include "library/core/ExportDS.h"
 #include "tests/library/core/TestWriter.h"
 #include "tests/platform/forms/FormsTestSupport.h"
@@ -36,6 +41,17 @@ struct Mail : testing::Test {
         if (show) options.Include(soShowMessage);
         else options.Exclude(soShowMessage);
         Component.SetOptions(options);
+    }
+
+    // What Python's email module reads in the message that sendmail received.
+    std::string SentMessage() const {
+        const std::string message = StandIns / "message.eml";
+        shelltest::WriteFile(message, StandIns.Stdin("sendmail"));
+        int status = 0;
+        const std::string dump = shelltest::RunProgram(
+            {"/usr/bin/python3", std::string(TABULON_SHELL_TEST_DIR) + "/mime_dump.py", message}, status);
+        EXPECT_EQ(status, 0) << dump;
+        return dump;
     }
 
     std::vector<std::string> ErrorBoxes() const {
@@ -156,12 +172,7 @@ TEST_F(Mail, TheMessageSendmailReceivesReadsBackWhole) {
     Component.SendTo()->SetEMailBody("Zeile 1\r\n.\r\nZeile 2 – ü");
 
     ASSERT_EQ(Component.SendMail(File, ""), 0);
-    const std::string message = StandIns / "message.eml";
-    shelltest::WriteFile(message, StandIns.Stdin("sendmail"));
-    int status = 0;
-    const std::string dump = shelltest::RunProgram(
-        {"/usr/bin/python3", std::string(TABULON_SHELL_TEST_DIR) + "/mime_dump.py", message}, status);
-    ASSERT_EQ(status, 0) << dump;
+    const std::string dump = SentMessage();
 
     std::string hex;
     for (const unsigned char c : bytes) {
@@ -178,4 +189,65 @@ TEST_F(Mail, TheMessageSendmailReceivesReadsBackWhole) {
                   hex +
                   "\"\n"
                   "defects \"\"\n");
+}
+
+// The address type names how to send, not whom: it reaches neither the address nor the name.
+TEST_F(Mail, AnSmtpPrefixIsNoPartOfTheRecipient) {
+    Component.SendTo()->SetEMailOpenBeforeSend(false);
+    for (const char* recipient : {"SMTP:ann@example.org", "smtp:ann@example.org"}) {
+        SCOPED_TRACE(recipient);
+        StandIns.Clear();
+        StandIns.Add("sendmail");
+        Component.SendTo()->SetEMailRecipient(recipient);
+        ASSERT_EQ(Component.SendMail(File, ""), 0);
+        const std::string dump = SentMessage();
+        EXPECT_NE(dump.find("\nto \"ann@example.org\"\n"), std::string::npos) << dump;
+    }
+    StandIns.Clear();
+    StandIns.Add("xdg-email");
+    Component.SendTo()->SetEMailOpenBeforeSend(true);
+    ASSERT_EQ(Component.SendMail(File, ""), 0);
+    EXPECT_EQ(StandIns.Args("xdg-email").back(), "ann@example.org");
+}
+
+// The compose window is modal and the call synchronous, but the program's windows go on
+// painting while the user writes (here: a mail program that takes three seconds), and a click
+// on them meanwhile is dropped, as a modal window drops it.
+TEST_F(Mail, TheWindowsKeepPaintingWhileTheComposeWindowIsOpen) {
+    platform::Application->Initialize();
+    StandIns.Add("xdg-email", 0, 3);
+    QWidget window;
+    window.resize(120, 80);
+    window.show();
+    struct TCounter : QObject {
+        int Paints = 0;
+        int Presses = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++Paints;
+            if (event->type() == QEvent::MouseButtonPress) ++Presses;
+            return false;
+        }
+    } counter;
+    window.installEventFilter(&counter);
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        window.update();
+    });
+    timer.start(100);
+    QCoreApplication::processEvents();
+    const int paintsBefore = counter.Paints;
+    const QPointF at(10, 10);
+    QCoreApplication::postEvent(&window, new QMouseEvent(QEvent::MouseButtonPress, at, window.mapToGlobal(at),
+                                                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+
+    Component.SendTo()->SetEMailOpenBeforeSend(true);
+    EXPECT_EQ(Component.SendMail(File, ""), 0);
+    timer.stop();
+    EXPECT_TRUE(StandIns.Ran("xdg-email"));
+    EXPECT_GE(ticks, 10);
+    EXPECT_GE(counter.Paints - paintsBefore, 10);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.Presses, 0);
 }

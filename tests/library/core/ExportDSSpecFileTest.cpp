@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -150,6 +154,98 @@ TEST(SpecificationFile, FailuresPassToTheCallerAndLeaveExistingFilesAlone) {
     w.SaveSpecification("", "", false);
     w.SaveSpecification("S", "", false);
     EXPECT_TRUE(log.empty());
+}
+
+// A value with a line break would add a line of its own ("Recipient=..."), which loading takes
+// for a setting: the save is refused, naming the setting, and the file there is kept.
+TEST(SpecificationFile, ALineBreakInATextPlantsNoSetting) {
+    TTempFolder folder;
+    const std::string file = folder.Path + "orders.tbn";
+    TTestWriter old(nullptr);
+    old.SetFileName(folder.Path + "out.DB");
+    old.SetTableName("Orders");
+    old.SendTo()->SetEMailRecipient("ann@example.org");
+    old.SendTo()->SetEMailSubject("Weekly");
+    old.SaveSpecification("Orders", file, false);
+    const std::string oldText = ReadFile(file);
+
+    const std::string planted = "\r\nRecipient=evil@example.net\r\nOpenDialog=0";
+    struct TCase {
+        const char* Setting;
+        std::function<void(TTestWriter&)> Plant;
+    } cases[] = {
+        {"TableName", [&](TTestWriter& w) { w.SetTableName("Orders" + planted); }},
+        {"FileName", [&](TTestWriter& w) { w.SetFileName(folder.Path + "out" + planted + ".TST"); }},
+        {"FileName", [&](TTestWriter& w) { w.SetFileName(folder.Path + "out\nRecipient=evil@example.net.TST"); }},
+    };
+    for (const TCase& c : cases) {
+        TTestWriter w(nullptr);
+        w.SendTo()->SetEMailRecipient("bob@example.org");
+        c.Plant(w);
+        int after = 0;
+        w.SetOnAfterSaveSpecification([&](platform::TObject*, std::string&) { ++after; });
+        for (const std::string& target : {file, folder.Path + "new.tbn"})
+            EXPECT_EQ(testsupport::ErrorOf([&] { w.SaveSpecification("Orders", target, false); }),
+                      std::string("Exception: Cannot save the specification: ") + c.Setting + " holds a line break.");
+        EXPECT_EQ(after, 0);
+        EXPECT_EQ(ReadFile(file), oldText);
+        EXPECT_FALSE(platform::FileExists(folder.Path + "new.tbn"));
+    }
+
+    TTestWriter loaded(nullptr);
+    loaded.SendTo()->SetEMailOpenBeforeSend(false);
+    loaded.LoadSpecification(file);
+    EXPECT_EQ(loaded.TableName(), "Orders");
+    EXPECT_EQ(loaded.FileName(), folder.Path + "out.DB");
+    EXPECT_EQ(loaded.SendTo()->EMailRecipient(), "ann@example.org");
+    EXPECT_EQ(loaded.SendTo()->EMailSubject(), "Weekly");
+    EXPECT_TRUE(loaded.SendTo()->EMailOpenBeforeSend());
+}
+
+// The new text goes into a file of its own that takes the old one's place only when complete:
+// a write cut short by a file size limit (as by a full disk) leaves the old file byte for
+// byte, and nothing beside it. A save through a symbolic link replaces the file it names and
+// keeps the link and the file's rights.
+TEST(SpecificationFile, AFailedSaveLeavesTheOldFileByteForByte) {
+    TTempFolder folder;
+    const std::string file = folder.Path + "orders.tbn";
+    const std::string link = folder.Path + "link.tbn";
+    TTestWriter old(nullptr);
+    old.SetTableName("Orders");
+    old.SaveSpecification("Orders", file, false);
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    ASSERT_EQ(::symlink("orders.tbn", link.c_str()), 0);
+    const std::string oldText = ReadFile(file);
+
+    TTestWriter w(nullptr);
+    w.SetTableName("Orders, new");
+    for (int i = 0; i < 40; ++i) w.GetHeader()->Add("Header line " + std::to_string(i));
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = oldText.size() + 100;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string error = testsupport::ErrorOf([&] { w.SaveSpecification("Orders", link, false); });
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(error, "EWriteError: Stream write error on file " + link + ": File too large");
+    EXPECT_EQ(ReadFile(file), oldText);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path), {}), 2) << "a file was left behind";
+
+    w.SaveSpecification("Orders", link, false);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_NE(ReadFile(file).find("\r\nHeader39=Header line 39\r\n"), std::string::npos);
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read);
+
+    // A file without write rights is kept, as it would be by a program that opens it to write.
+    const std::string newText = ReadFile(file);
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    EXPECT_EQ(testsupport::ErrorOf([&] { old.SaveSpecification("Orders", file, false); }),
+              "EFCreateError: Cannot create file " + file + ": Permission denied");
+    EXPECT_EQ(ReadFile(file), newText);
 }
 
 TEST(SpecificationFile, LoadWithoutANameAsksInTheOpenDialog) {

@@ -350,6 +350,8 @@ TEST(SpecificationText, LookupRulesAndValueEncodings) {
         {"boolean only 1", "AddTitle=true\r\n", addTitle, "0"},
         {"boolean 1", "AddTitle=1\r\n", addTitle, "1"},
         {"CR alone splits lines", "AddTitle=1\rTableName=T1\n", table, "T1"},
+        {"a byte-order mark before the first key", "\xEF\xBB\xBFTableName=T1\r\n", table, "T1"},
+        {"a byte-order mark inside a value stays", "TableName=\xEF\xBB\xBFT1\r\n", table, "\xEF\xBB\xBFT1"},
         {"text with invalid bytes", "TableName=\xFF\xFE ok\r\n", table, "\xFF\xFE ok"},
         {"out-of-range character set", "CharacterSet=9\r\n",
          [](const TTestWriter& w) { return std::to_string(static_cast<int>(w.CharacterSet())); }, "0"},
@@ -379,6 +381,57 @@ TEST(SpecificationText, LookupRulesAndValueEncodings) {
         Load(w, c.Text);
         EXPECT_EQ(c.Read(w), c.Expected) << c.Name;
     }
+}
+
+// A line break would end a value's line early and let the rest pass for a setting of its own:
+// every text that the writer puts into a line is checked, and the first one with a break is
+// named before anything reaches the stream.
+TEST(SpecificationText, ATextWithALineBreakIsRefusedNamingItsSetting) {
+    struct Case {
+        const char* Setting;
+        std::function<void(TTestWriter&, const std::string&)> Set;
+    };
+    const std::vector<Case> cases = {
+        {"FileName", [](TTestWriter& w, const std::string& v) { w.SetFileName(v); }},
+        {"TableName", [](TTestWriter& w, const std::string& v) { w.SetTableName(v); }},
+        {"SendTo.EMailRecipient", [](TTestWriter& w, const std::string& v) { w.SendTo()->SetEMailRecipient(v); }},
+        {"SendTo.EMailSubject", [](TTestWriter& w, const std::string& v) { w.SendTo()->SetEMailSubject(v); }},
+        {"Header[1]", [](TTestWriter& w, const std::string& v) { w.GetHeader()->Add("ok"); w.GetHeader()->Add(v); }},
+        {"Footer[0]", [](TTestWriter& w, const std::string& v) { w.GetFooter()->Add(v); }},
+        {"Columns[1].FieldName", [](TTestWriter& w, const std::string& v) { AddColumn(w, "A", "a"); AddColumn(w, v, "b"); }},
+        {"Columns[0].Title.Caption", [](TTestWriter& w, const std::string& v) { AddColumn(w, "A", v); }},
+        {"Columns[0].Font.Name", [](TTestWriter& w, const std::string& v) { AddColumn(w, "A", "a").Font()->SetName(v); }},
+        {"Columns[0].Title.Font.Name",
+         [](TTestWriter& w, const std::string& v) { AddColumn(w, "A", "a").Title()->Font()->SetName(v); }},
+        {"DataFormats.CurrencyString", [](TTestWriter& w, const std::string& v) { w.DataFormats()->SetCurrencyString(v); }},
+        {"DataFormats.CustomDateTimeFormat",
+         [](TTestWriter& w, const std::string& v) { w.DataFormats()->SetCustomDateTimeFormat(v); }},
+        {"DataFormats.BooleanTrue", [](TTestWriter& w, const std::string& v) { w.DataFormats()->SetBooleanTrue(v); }},
+        {"DataFormats.BooleanFalse", [](TTestWriter& w, const std::string& v) { w.DataFormats()->SetBooleanFalse(v); }},
+    };
+    for (const Case& c : cases) {
+        for (const char* lineBreak : {"\r\n", "\n", "\r"}) {
+            SCOPED_TRACE(std::string(c.Setting) + (lineBreak[0] == '\n' ? " LF" : lineBreak[1] ? " CR LF" : " CR"));
+            TTestWriter w(nullptr);
+            c.Set(w, std::string("x") + lineBreak + "Recipient=evil@example.net");
+            TStringStream stream;
+            EXPECT_EQ(testsupport::ErrorOf([&] { w.SaveSpecificationToStream(stream, "Spec"); }),
+                      std::string("Exception: Cannot save the specification: ") + c.Setting + " holds a line break.");
+            EXPECT_EQ(stream.DataString(), "");
+        }
+    }
+    TTestWriter w(nullptr);
+    TStringStream stream;
+    EXPECT_EQ(testsupport::ErrorOf([&] { w.SaveSpecificationToStream(stream, "Orders\nTableName=x"); }),
+              "Exception: Cannot save the specification: the specification name holds a line break.");
+    platform::Application->SetTitle("Two\nlines");
+    EXPECT_EQ(testsupport::ErrorOf([&] { w.SaveSpecificationToStream(stream, "Orders"); }),
+              "Exception: Cannot save the specification: Application.Title holds a line break.");
+    platform::Application->SetTitle("SpecTest");
+    // What only looks odd is kept: "=" signs, a lone blank, control characters other than breaks.
+    w.SetTableName("a=b\t \x01");
+    Load(w, Saved(w));
+    EXPECT_EQ(w.TableName(), "a=b\t \x01");
 }
 
 TEST(SpecificationText, TableTypeByNameChangesTheExtensionOfTheFileNameJustRead) {

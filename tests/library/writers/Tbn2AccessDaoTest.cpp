@@ -20,6 +20,7 @@
 #include "platform/classes/Strings.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/ole/OleVariant.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/office/dao/DaoTestSupport.h"
 #include "tests/office/package/PackageTestSupport.h"
@@ -323,18 +324,39 @@ TEST_F(AccessWriter, AValueDaoCannotConvertFailsTheRunAndKeepsTheEarlierRecords)
     EXPECT_EQ(Records(), (TLines{"(\'r1\', 1)", "(\'r2\', 2)"}));
 }
 
-// With csASCII_MSDOS names and texts reach DAO in the OEM code page (which the engine, reading
-// UTF-8, keeps as replacement characters); a picture's bytes are not converted.
-TEST_F(AccessWriter, TheDosCharacterSetConvertsNamesAndTextsButNoPictureBytes) {
-    AddColumn("Größe");
+// With csASCII_MSDOS names and texts reach DAO as their OEM bytes, each read as a character of
+// code page 1252: every byte is kept, so two names that differ only in non-ASCII letters stay two
+// fields, and 1252 then 437 gives the original text back. A picture's bytes are not converted.
+TEST_F(AccessWriter, TheDosCharacterSetKeepsEveryOemByteAndNoPictureBytesChange) {
+    AddColumn("Gr\u00f6\u00dfe");
+    AddColumn("Gr\u00fc\u00dfe");
     AddColumn("PIC", ctGraphic);
     const std::string bmp = "BM\xC3\xBC\x81\xFF";
-    Rows.push_back({"Zürich", bmp});
+    Rows.push_back({"Z\u00fcrich", "Caf\u00e9 \u00dcber \u00bd", bmp});
     Writer->SetCharacterSet(csASCII_MSDOS);
     Writer->Execute();
     ASSERT_EQ(Writer->Statistic()->Result(), erCompleted) << testing::PrintToString(BoxTexts());
-    EXPECT_EQ(Read(File(), "SELECT name FROM pragma_table_info('Animals')"), (TLines{"('Gr\\ufffd\\ufffde',)", "('PIC',)"}));
-    EXPECT_EQ(Records(), (TLines{"('Z\\ufffdrich', b'BM\\xc3\\xbc\\x81\\xff')"}));
+    EXPECT_EQ(Read(File(), "SELECT name FROM pragma_table_info('Animals')"),
+              (TLines{"('Gr\\u201d\\xe1e',)", "('Gr\\x81\\xe1e',)", "('PIC',)"}));
+    EXPECT_EQ(Records(), (TLines{"('Z\\x81rich', 'Caf\\u201a \\u0161ber \\xab', b'BM\\xc3\\xbc\\x81\\xff')"}));
+
+    // What sqlite3 stores (its UTF-8 bytes in hexadecimal), read back to the original texts.
+    const auto originals = [this](const std::string& query) {
+        TLines texts;
+        for (const std::string& line : Read(File(), query)) {
+            std::string utf8;
+            for (std::size_t i = 2; i + 3 < line.size(); i += 2)
+                utf8 += static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16));
+            texts.push_back(platform::CodePageToUtf8(platform::Utf8ToCodePage(utf8, platform::CP_ANSI_WESTERN),
+                                                     platform::CP_OEM_US));
+        }
+        return texts;
+    };
+    EXPECT_EQ(originals("SELECT hex(name) FROM pragma_table_info('Animals')"),
+              (TLines{"Gr\u00f6\u00dfe", "Gr\u00fc\u00dfe", "PIC"}));
+    EXPECT_EQ(originals("SELECT hex(\"Gr\u201d\u00e1e\") FROM \"Animals\" UNION ALL "
+                        "SELECT hex(\"Gr\u0081\u00e1e\") FROM \"Animals\""),
+              (TLines{"Z\u00fcrich", "Caf\u00e9 \u00dcber \u00bd"}));
 }
 
 // The table list: only the user tables, in the order of the database's table collection,

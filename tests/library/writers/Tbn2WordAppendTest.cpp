@@ -5,6 +5,7 @@
 // LibreOffice, whose text keeps the document's last line and each header line apart.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -150,6 +151,9 @@ TEST(WordAppend, TheDocumentsParagraphsStayAsTheyWereAndEachHeaderLineIsAParagra
                                                   {2, "Closing words"}, {3, "k22"}};
     for (std::size_t i = 0; i < merged.size(); ++i) {
         const std::string pdf = merged[i].substr(0, merged[i].size() - 5) + ".pdf";
+        if (const char* folder = std::getenv("TABULON_SCREENSHOTS"); folder != nullptr && *folder != '\0')
+            std::filesystem::copy_file(pdf, std::string(folder) + "/appended-" + std::to_string(i) + ".pdf",
+                                       std::filesystem::copy_options::overwrite_existing);
         const std::string text = wordtest::RunProgram({"/usr/bin/pdftotext", "-layout", pdf, "-"}, status);
         ASSERT_EQ(status, 0) << pdf;
         std::vector<std::string> lines;

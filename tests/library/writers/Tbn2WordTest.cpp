@@ -286,6 +286,34 @@ TEST_F(WordWriter, TwoHeaderLinesATitleRowAndThreeRecordsGiveTwoParagraphsAndFou
     EXPECT_EQ(cells[7].rfind("C|4|2|b3|", 0), 0u);
 }
 
+// Under the OEM character set the word processor gets each OEM byte as a character of code page
+// 1252, so nothing is lost; the tabular layout's captions, written unconverted, stay as they are.
+TEST_F(WordWriter, TheOemCharacterSetReachesTheDocumentAsCodePage1252Characters) {
+    AddColumn("Gr\u00f6\u00dfe");
+    AddColumn("Gr\u00fc\u00dfe");
+    Rows = {{"Z\u00fcrich", "\u00bd"}};
+    Writer->GetHeader()->Add("Caf\u00e9");
+    Writer->SetAddTitle(true);
+    Writer->SetCharacterSet(csASCII_MSDOS);
+    Writer->Execute();
+    ASSERT_EQ(Writer->Statistic()->Result(), erCompleted) << testing::PrintToString(BoxTexts());
+    TLines dump = Dump(Writer->FileName());
+    EXPECT_EQ(Only(dump, "P|")[0], "P|LEFT|Caf\u201a");
+    TLines cells = Only(dump, "C|");
+    ASSERT_EQ(cells.size(), 4u);
+    EXPECT_EQ(cells[0].rfind("C|1|1|Gr\u201d\u00e1e|", 0), 0u) << cells[0];
+    EXPECT_EQ(cells[1].rfind("C|1|2|Gr\u0081\u00e1e|", 0), 0u) << cells[1];
+    EXPECT_EQ(cells[2].rfind("C|2|1|Z\u0081rich|", 0), 0u) << cells[2];
+    EXPECT_EQ(cells[3].rfind("C|2|2|\u00ab|", 0), 0u) << cells[3];
+
+    Writer->SetLayout(elTabularForm);
+    Writer->Execute();
+    ASSERT_EQ(Writer->Statistic()->Result(), erCompleted) << testing::PrintToString(BoxTexts());
+    cells = Only(Dump(Writer->FileName()), "C|");
+    ASSERT_FALSE(cells.empty());
+    EXPECT_EQ(cells[0].rfind("C|1|1|Gr\u00f6\u00dfe|", 0), 0u) << cells[0];
+}
+
 TEST_F(WordWriter, SixtyThreeVisibleColumnsGiveSixtyTwoAndTheLastIsNotWritten) {
     std::vector<Variant> row;
     for (int c = 0; c < 63; ++c) {

@@ -274,3 +274,44 @@ TEST_F(LegacyFormatTest, OneSheetFormatsNeverDropASheetAndBiff8SharesAPicture) {
     ASSERT_EQ(status, 0) << images;
     EXPECT_EQ(Lines(images, "   1 ").size() + Lines(images, "   2 ").size(), 2u) << images;
 }
+
+// BIFF8 keeps a cell's text up to 32,767 characters in the shared string table, going on in
+// CONTINUE records; characters beyond one byte go there too, and a text opened again stays whole.
+TEST_F(LegacyFormatTest, LongTextsGoOnInContinueRecords) {
+    std::string wide;
+    for (int k = 0; k < 5000; ++k) wide += k % 2 ? "\xE2\x82\xAC" : "a";  // "a€" pairs
+    const std::string plain(32767, 'y');  // the most a cell holds
+    OleVariant app = StartExcel();
+    OleVariant book = app.Get("Workbooks").Call("Add");
+    OleVariant sheet = app.Get("ActiveSheet");
+    sheet.Get("Range", {"A1", "B1"}).Put("Value", RowArray({wide, plain}));
+    sheet.Get("Range", {"A2", "A2"}).Put("Value", RowArray({"short"}));
+    book.Call("SaveAs", {scratch / "long.xls", 43});
+    book.Call("Close");
+    book = app.Get("Workbooks").Call("Open", {scratch / "long.xls"});
+    book.Call("SaveAs", {scratch / "again.xls"});
+    book.Call("Close");
+    app.Call("Quit");
+    for (const std::string file : {"long.xls", "again.xls"}) {
+        int status = 0;
+        const std::string lengths = RunProgram(
+            {SystemPython, "-c",
+             "import sys, xlrd\n"
+             "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+             "a, b = s.cell_value(0, 0), s.cell_value(0, 1)\n"
+             "print(len(a), a.count('\\u20ac'), len(b), set(b), s.cell_value(1, 0))",
+             scratch / file},
+            status);
+        EXPECT_EQ(lengths, "5000 2500 32767 {'y'} short\n") << file;
+    }
+    // Gnumeric finds the shared string table and its index whole.
+    if (access("/usr/bin/ssconvert", X_OK) == 0) {
+        int status = 0;
+        const std::string said = RunProgram({"/usr/bin/ssconvert", scratch / "again.xls", scratch / "again.csv"}, status, true);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(said, "");
+        const std::string csv = ReadAll(scratch / "again.csv");
+        EXPECT_EQ(csv.substr(0, csv.find('\n')), wide + "," + plain);
+        EXPECT_EQ(csv.substr(csv.find('\n') + 1, 5), "short");
+    }
+}

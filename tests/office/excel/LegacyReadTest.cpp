@@ -541,13 +541,14 @@ std::string ModelFacts(const TWorkbookModel& model) {
                 const TFontSpec& f = model.Styles.Fonts[s.Font];
                 const TBorderSpec& b = model.Styles.Borders[s.Border];
                 std::snprintf(line, sizeof line,
-                              "|%s %g c%d b%d i%d u%d s%d x%d|fill=%d|border=%d/%d/%d,%d/%d/%d,%d/%d/%d,%d/%d/%d|%s|h%d v%d w%d r%d",
+                              "|%s %g c%d b%d i%d u%d s%d x%d|fill=%d|border=%d/%d/%d,%d/%d/%d,%d/%d/%d,%d/%d/%d|%s|h%d v%d w%d r%d"
+                              " i%d s%d|l%d h%d",
                               f.Name.c_str(), f.Size, f.Color, f.Bold, f.Italic, f.Underline, f.Strikethrough, f.Script,
                               s.Fill == 0 ? -1 : model.Styles.Fills[s.Fill], b.Left, b.LeftWeight, b.LeftColor, b.Right,
                               b.RightWeight, b.RightColor, b.Top, b.TopWeight, b.TopColor, b.Bottom, b.BottomWeight,
                               b.BottomColor,
                               model.Styles.NumberFormats[s.NumberFormat].c_str(), s.Alignment, s.Vertical, s.WrapText,
-                              s.Rotation);
+                              s.Rotation, s.Indent, s.ShrinkToFit, s.Locked, s.FormulaHidden);
                 add("cell|" + std::to_string(r) + "," + std::to_string(cell.Column + 1) + "|" +
                     Value(model, *sheet, r, cell.Column + 1) + line);
             }
@@ -583,6 +584,7 @@ TEST_F(LegacyReadTest, FilesOfOtherProgramsOpenAppendAndSaveAgainWithNothingLost
             const std::string at = std::to_string(row);
             sheet.Get("Range", {"A" + at, "B" + at}).Put("Value", RowArray({"appended", "5"}));
             book.Call("SaveAs", {fixture.File});
+            book.Call("SaveAs", {fixture.File + ".xlsx", 51});
             book.Call("Close");
             app.Call("Quit");
         }
@@ -591,6 +593,22 @@ TEST_F(LegacyReadTest, FilesOfOtherProgramsOpenAppendAndSaveAgainWithNothingLost
         EXPECT_EQ(Lines(after, "cell|A" + std::to_string(row) + "|s|'appended'|").size(), 1u) << after;
         const auto again = LoadWorkbook(fixture.File);
         EXPECT_EQ(again->FileFormat, original->FileFormat);
+        // Saved as a workbook package, the formats of the cells xlwt and WriteExcel write alike
+        // are there for openpyxl: borders of every weight, struck and raised text, wrapping,
+        // alignment, rotation, indent and cell protection.
+        if (fixture.Name == "python3-xlwt" || fixture.Name == "Spreadsheet::WriteExcel") {
+            int status = 0;
+            const std::string formats = RunProgram(
+                {SystemPython, "-c",
+                 "import openpyxl, sys\n"
+                 "s = openpyxl.load_workbook(sys.argv[1])['Data']\n"
+                 "b, w, f, r, i = s['A1'].border, s['B1'].alignment, s['A2'].font, s['B2'].font, s['A4']\n"
+                 "print(b.left.style, b.right.style, b.top.style, w.wrap_text, w.vertical, w.text_rotation, f.strike,\n"
+                 "      r.vertAlign, i.alignment.indent, i.alignment.shrink_to_fit, i.protection.locked, i.protection.hidden)",
+                 fixture.File + ".xlsx"},
+                status);
+            EXPECT_EQ(formats, "medium thick thin True top 45 True superscript 2.0 True False True\n");
+        }
         EXPECT_EQ(legacyfixtures::ComparableDump(ModelFacts(*again), row), legacyfixtures::ComparableDump(modelBefore, row));
     }
     if (!missing.empty()) GTEST_SKIP() << "not made, their program is missing: " << missing;

@@ -18,6 +18,7 @@ $data->write(1, 0, 'Angelfish', $book->add_format(font_strikeout => 1, color => 
 $data->write(1, 1, 2, $book->add_format(font_script => 1, bg_color => 'yellow', pattern => 1));
 $data->write(2, 0, $long);
 $data->write(2, 1, 12.5, $book->add_format(valign => 'vcenter', rotation => 90));
+$data->write(3, 0, 'indented', $book->add_format(indent => 2, shrink => 1, locked => 0, hidden => 1));
 $data->merge_range(4, 0, 5, 1, 'merged', $book->add_format(align => 'center'));
 $data->set_header('&LLeft&CCentre&RRight &P');
 $data->set_footer('&CPage &P');

@@ -20,12 +20,14 @@ def xlwt_book(path):
     wrapped = xlwt.easyxf("align: wrap on, vert top, rotation 45")
     struck = xlwt.easyxf("font: struck_out on, colour red")
     raised = xlwt.easyxf("font: escapement superscript; pattern: pattern solid, fore_colour light_green")
+    indented = xlwt.easyxf("align: indent 2, shrink_to_fit on; protection: cell_locked false, formula_hidden true")
     data.write(0, 0, "Name", framed)
     data.write(0, 1, "Count", wrapped)
     data.write(1, 0, "Angelfish", struck)
     data.write(1, 1, 2, raised)
     data.write(2, 0, LONG, plain)
     data.write(2, 1, "", plain)
+    data.write(3, 0, "indented", indented)
     data.write_merge(4, 5, 0, 1, "merged", plain)
     data.header_str = b"&LLeft &P&CCentre&RRight"
     data.footer_str = b"&CPage &P of &N"

@@ -63,10 +63,12 @@ for sheet in book.sheets():
                 b.left_line_style, b.right_line_style, b.top_line_style, b.bottom_line_style,
                 xf.alignment.hor_align))
             a, b = xf.alignment, xf.border
-            print("fmt|%s|font=%s strike=%d script=%d|fill=%s|wrap=%d vert=%d rot=%d|border=%s" % (
+            print("fmt|%s|font=%s strike=%d script=%d|fill=%s|wrap=%d vert=%d rot=%d indent=%d shrink=%d|"
+                  "locked=%d hidden=%d|border=%s" % (
                 xlrd.cellname(r, c), rgb(font.colour_index), font.struck_out, font.escapement,
                 rgb(xf.background.pattern_colour_index) if filled else "-",
-                a.text_wrapped, a.vert_align, a.rotation,
+                a.text_wrapped, a.vert_align, a.rotation, a.indent_level, a.shrink_to_fit,
+                xf.protection.cell_locked, xf.protection.formula_hidden,
                 ",".join("%d:%s" % (getattr(b, side + "_line_style"), rgb(getattr(b, side + "_colour_index")))
                          if getattr(b, side + "_line_style") else "0" for side in ("left", "right", "top", "bottom"))))
 

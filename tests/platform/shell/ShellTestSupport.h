@@ -49,10 +49,10 @@ public:
 
     std::string operator/(const std::string& name) const { return FDir + "/" + name; }
 
-    // Puts the stand-in `name` on PATH, ending with `exitCode`.
-    void Add(const std::string& name, int exitCode = 0) const {
+    // Puts the stand-in `name` on PATH, ending with `exitCode` after `seconds` of sleep.
+    void Add(const std::string& name, int exitCode = 0, int seconds = 0) const {
         const std::string calls = FDir + "/calls/" + name;
-        const std::string script = "#!/bin/sh\n"
+        const std::string script = "#!/bin/sh\n" + (seconds > 0 ? "/bin/sleep " + std::to_string(seconds) + "\n" : "") +
                                    "fds=$(/bin/readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2)\n"
                                    "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + calls + ".part'\n"
                                    "/bin/cat > '" + calls + ".stdin'\n"

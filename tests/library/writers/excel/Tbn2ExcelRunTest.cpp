@@ -5,6 +5,8 @@
 // and what cancel and failures leave.
 #include "tests/library/writers/excel/ExcelRun.h"
 
+#include "platform/rtl/CodePage.h"
+
 using namespace exceltest;
 
 // One run with everything a sheet can be given, read back by openpyxl and converted by
@@ -79,6 +81,43 @@ TEST_F(ExcelRun, AVirtualRunGivesASheetThatOpenpyxlAndLibreOfficeRead) {
     const std::string csv = packagetest::ReadFile(Scratch / "convert.csv");
     EXPECT_NE(csv.find("Angel"), std::string::npos) << csv;
     EXPECT_NE(csv.find("Second footer"), std::string::npos) << csv;
+}
+
+// Under the OEM character set every text reaches the sheet as its OEM bytes, each read as a
+// character of code page 1252: no replacement character, two titles that differ only in their
+// non-ASCII letters stay two, and 1252 then 437 gives each original text back.
+TEST_F(ExcelRun, TheOemCharacterSetKeepsEveryByteAsACharacterOfCodePage1252) {
+    AddColumn("Gr\u00f6\u00dfe")->Title()->SetCaption("Gr\u00f6\u00dfe");
+    AddColumn("Gr\u00fc\u00dfe")->Title()->SetCaption("Gr\u00fc\u00dfe");
+    Writer->GetHeader()->SetText("Caf\u00e9 \u00dcber");
+    Writer->GetFooter()->SetText("\u00bd");
+    Writer->SetAddTitle(true);
+    Writer->SetCharacterSet(csASCII_MSDOS);
+    Rows = {{"Z\u00fcrich", "\u00c4"}};
+    Writer->Execute();
+    ASSERT_EQ(Writer->Statistic()->Result(), erCompleted) << testing::PrintToString(BoxTexts());
+
+    const TLines dump = Dump(Writer->FileName());
+    const struct {
+        const char* Cell;
+        std::string Stored;
+        std::string Original;
+    } cases[] = {
+        {"A1", "Caf\u201a \u0161ber", "Caf\u00e9 \u00dcber"},
+        {"A2", "Gr\u201d\u00e1e", "Gr\u00f6\u00dfe"},
+        {"B2", "Gr\u0081\u00e1e", "Gr\u00fc\u00dfe"},
+        {"A3", "Z\u0081rich", "Z\u00fcrich"},
+        {"B3", "\u017d", "\u00c4"},
+        {"A4", "\u00ab", "\u00bd"},
+    };
+    for (const auto& c : cases) {
+        const std::string value = Value(dump, c.Cell);
+        EXPECT_EQ(value, "s|" + c.Stored) << c.Cell;
+        EXPECT_EQ(platform::CodePageToUtf8(platform::Utf8ToCodePage(value.substr(2), platform::CP_ANSI_WESTERN),
+                                           platform::CP_OEM_US),
+                  c.Original)
+            << c.Cell;
+    }
 }
 
 // Colours and fonts reach the cells only with soColorsFonts; the columns keep their formats
