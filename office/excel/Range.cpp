@@ -196,9 +196,13 @@ void TRange::SetValue(const Variant& value) {
     const auto* elements = static_cast<const Variant*>(platform::VarArrayLock(array));
     const int stride = rowHigh - rowLow + 1;  // the first index runs fastest
     try {
-        for (int i = 0; i < rows; ++i)
+        for (int i = 0; i < rows; ++i) {
+            // A new row takes exactly the array's cells, not the vector's doubling.
+            std::vector<TCell>& cells = FSheet.EditRow(FArea.Top + i).Cells;
+            if (cells.empty()) cells.reserve(static_cast<std::size_t>(columns));
             for (int j = 0; j < columns; ++j)
                 Assign(FArea.Top + i, FArea.Left + j, elements[static_cast<std::size_t>(j) * stride + i]);
+        }
     } catch (...) {
         platform::VarArrayUnlock(array);
         throw;
