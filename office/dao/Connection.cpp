@@ -318,6 +318,13 @@ std::vector<TFieldDef> TConnection::SchemaFields(const std::string& table) {
 }
 
 void TConnection::LoadCatalog() {
+    // The version first: outside a transaction each statement reads on its own, and a change
+    // made in between must not pass for one already read.
+    std::int64_t schema = -1;
+    {
+        TStatement version = FDb.Prepare("PRAGMA schema_version");
+        if (version.Step()) schema = version.Int64(0);
+    }
     std::vector<TTableInfo> tables;
     TStatement names = FDb.Prepare(
         "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
@@ -369,9 +376,8 @@ void TConnection::LoadCatalog() {
         tables.push_back(std::move(table));
     }
     FTables = std::move(tables);
+    FSchema = schema;
     ++FVersion;
-    TStatement version = FDb.Prepare("PRAGMA schema_version");
-    FSchema = version.Step() ? version.Int64(0) : -1;
 }
 
 void TConnection::RefreshCatalog() {
