@@ -84,7 +84,7 @@ void Exercise(office::excel::TWorkbookModel& model) {
     TXmlOut out(sink);
     std::vector<std::uint32_t> xfOf;
     AssembleKeptStylesPart(out, model, xfOf);
-    AssembleKeptWorkbookPart(out, model, std::vector<std::string>(model.Sheets.size(), "rId1"));
+    AssembleKeptWorkbookPart(out, model, std::vector<std::string>(model.Sheets.size(), "rId1"), true);
     AssembleSharedStringsPart(out, model).Run();
     for (const auto& each : model.Sheets)
         if (each->Loaded && !each->Loaded->Whole) AssembleWorksheetPart(out, TSheetPartContext{model, *each, xfOf, false, ""}).Run();

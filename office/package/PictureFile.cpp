@@ -6,7 +6,9 @@
 #include <QByteArray>
 #include <QImage>
 #include <QImageReader>
+#include <QSize>
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 
@@ -44,9 +46,22 @@ TImage Decoded(const std::string& data, const std::string& name, const char* for
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
+    // The size the header declares, asked before decoding: a picture that the decoder refuses
+    // for its allocation limit is too large, not damaged. Its pixels are counted at 32 bits,
+    // as the decoders hold colour pictures (the pixel format some decoders report for a damaged
+    // header cannot be trusted).
+    const QSize declared = reader.size();
     const QImage image = reader.read();
-    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0) {
+        const std::int64_t limit = std::int64_t{reader.allocationLimit()} << 20;  // 0: none
+        const std::int64_t bytes = declared.isValid() ? std::int64_t{declared.width()} * declared.height() * 4 : 0;
+        if (limit > 0 && bytes > limit)
+            RaisePackageError(TPackageFailure::BadPicture, name,
+                              "it is too large (" + std::to_string(declared.width()) + " x " +
+                                  std::to_string(declared.height()) + " pixels; pictures of up to " +
+                                  std::to_string(limit >> 20) + " MB of pixels are read)");
         RaisePackageError(TPackageFailure::BadPicture, name, "its image data is damaged");
+    }
     TImage result;
     result.Width = image.width();
     result.Height = image.height();

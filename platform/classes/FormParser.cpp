@@ -30,6 +30,11 @@ constexpr const char* SInvalidCharCode = "Invalid character code";
 constexpr const char* SUnterminatedString = "Unterminated string";
 constexpr const char* SInvalidBinary = "Invalid binary value";
 constexpr const char* SInvalidCharacter = "Invalid character %s";
+constexpr const char* SNestedTooDeeply = "Objects or values nested too deeply";
+
+// How deep objects, lists and collections may nest: far beyond any form a designer makes,
+// and far short of what would run the parser (or the tree's destruction) out of stack.
+constexpr int MaxNesting = 256;
 
 enum class TTokenKind { ttEnd, ttIdent, ttInteger, ttFloat, ttString, ttBinary, ttChar };
 using enum TTokenKind;
@@ -254,7 +259,17 @@ private:
         return ident;
     }
 
+    // One level deeper for the life of the guard; too deep a text fails.
+    struct TNesting {
+        TFormTextParser& Parser;
+        explicit TNesting(TFormTextParser& parser) : Parser(parser) {
+            if (++Parser.FDepth > MaxNesting) Parser.Error(SNestedTooDeeply);
+        }
+        ~TNesting() { --Parser.FDepth; }
+    };
+
     TFormObject ParseObject() {
+        const TNesting nesting(*this);
         TFormObject object;
         object.Line = FToken.Line;
         if (!IsObjectStart()) Error(SObjectExpected);
@@ -368,6 +383,7 @@ private:
     }
 
     TFormValue ParseList(TFormValue value) {
+        const TNesting nesting(*this);
         value.Kind = fvList;
         Next();
         while (!IsChar(')')) {
@@ -379,6 +395,7 @@ private:
     }
 
     TFormValue ParseCollection(TFormValue value) {
+        const TNesting nesting(*this);
         value.Kind = fvCollection;
         Next();
         const std::string property = FPath.back();
@@ -409,6 +426,7 @@ private:
     int FLine = 1;
     TToken FToken;
     std::vector<std::string> FPath;
+    int FDepth = 0;
 };
 
 }  // namespace

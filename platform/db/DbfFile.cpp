@@ -256,12 +256,25 @@ void TDbfReader::ReadHeader() {
     if (count > static_cast<std::uint32_t>(INT_MAX))
         Corrupt("the record count " + std::to_string(count) + " is too large");
 
-    FRecords.resize(static_cast<size_t>(area));
-    FTable->SetPosition(headerLength);
-    FTable->ReadBuffer(FRecords.data(), area);
-    FLive.reserve(count);
-    for (std::uint32_t i = 0; i < count; ++i)
-        if (FRecords[static_cast<size_t>(i) * FRecordLength] != '*') FLive.push_back(i);
+    FHeaderLength = headerLength;
+    FCount = count;
+    // The deletion flags, read a window at a time.
+    for (std::uint32_t first = 0; first < count; first += FWindowCount) {
+        LoadWindow(first);
+        for (std::uint32_t i = 0; i < FWindowCount; ++i)
+            if (FWindow[static_cast<size_t>(i) * FRecordLength] == '*') FDeleted.push_back(first + i);
+    }
+}
+
+// Reads the records from position `first` on, as many as fit the window (at least one).
+void TDbfReader::LoadWindow(std::uint32_t first) const {
+    constexpr std::int64_t kWindowBytes = 256 * 1024;
+    const std::int64_t fit = std::max<std::int64_t>(1, kWindowBytes / FRecordLength);
+    FWindowCount = static_cast<std::uint32_t>(std::min<std::int64_t>(fit, FCount - first));
+    FWindowFirst = first;
+    FWindow.resize(static_cast<size_t>(FWindowCount) * FRecordLength);
+    FTable->SetPosition(FHeaderLength + std::int64_t{first} * FRecordLength);
+    FTable->ReadBuffer(FWindow.data(), static_cast<std::int64_t>(FWindow.size()));
 }
 
 void TDbfReader::ReadMemoHeader() {
@@ -290,9 +303,22 @@ std::string_view TDbfReader::RawValue(int record, int field) const {
     if (record < 0 || record >= RecordCount())
         throw EDatabaseError("Record index out of range (" + std::to_string(record) + ")");
     const TDbfFieldDef& def = Field(field);
-    const size_t at = static_cast<size_t>(FLive[static_cast<size_t>(record)]) * FRecordLength +
+    // The live record's position: every deleted one at or before it moves it on by one. The
+    // j-th deleted record has FDeleted[j] - j live records before it, a count that never falls.
+    std::size_t low = 0;
+    std::size_t high = FDeleted.size();
+    while (low < high) {
+        const std::size_t mid = (low + high) / 2;
+        if (FDeleted[mid] - mid <= static_cast<std::uint32_t>(record))
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    const std::uint32_t position = static_cast<std::uint32_t>(record) + static_cast<std::uint32_t>(low);
+    if (position < FWindowFirst || position - FWindowFirst >= FWindowCount) LoadWindow(position);
+    const size_t at = static_cast<size_t>(position - FWindowFirst) * FRecordLength +
                       static_cast<size_t>(FOffsets[static_cast<size_t>(field)]);
-    return std::string_view(FRecords).substr(at, static_cast<size_t>(def.Length));
+    return std::string_view(FWindow).substr(at, static_cast<size_t>(def.Length));
 }
 
 // The value whose first block `raw` names; `raw` is not blank and not zero.

@@ -4,8 +4,9 @@
 // stored bytes or as typed values; TDbfWriter creates a table and appends records to it.
 //
 // Both work on streams, so a table may live in files or in memory. The reader is built for
-// tables of the size that sample data and exports have: it keeps the record area in memory and
-// reads memo values from the memo file when they are asked for. Every length, count and block
+// tables of any size a file may hold: it reads records from the table file as they are asked
+// for, a window of them at a time, and memo values from the memo file; what it keeps is in
+// proportion to the deleted records, never to the count a header declares. Every length, count and block
 // number read from a file is checked against the size of that file before it is used; a fault
 // raises EDatabaseError naming the file.
 #pragma once
@@ -70,10 +71,10 @@ public:
     int FieldIndex(std::string_view name) const;
 
     // The live records; deleted records are skipped and not counted.
-    int RecordCount() const { return static_cast<int>(FLive.size()); }
+    int RecordCount() const { return static_cast<int>(FCount - FDeleted.size()); }
     // The bytes that live record `record` stores for field `field` (for a memo field, its
-    // block number). Raises EDatabaseError "Record index out of range (<index>)" or the field
-    // index error for a bad index.
+    // block number), valid until the next call of the reader. Raises EDatabaseError "Record
+    // index out of range (<index>)" or the field index error for a bad index.
     std::string_view RawValue(int record, int field) const;
     // The typed value: C text without trailing blanks, in UTF-8; N with no decimals an integer,
     // N with decimals and F a double; D a date; L a boolean (T t Y y and F f N n); M, B and G
@@ -87,6 +88,7 @@ private:
     bool HasMemoFields() const;
     void ReadHeader();
     void ReadMemoHeader();
+    void LoadWindow(std::uint32_t first) const;
     std::string ReadMemo(const TDbfFieldDef& field, std::string_view raw);
     [[noreturn]] void Corrupt(const std::string& what) const;
     [[noreturn]] void MemoCorrupt(const std::string& what) const;
@@ -106,8 +108,13 @@ private:
     int FRecordLength = 0;
     std::vector<TDbfFieldDef> FFields;
     std::vector<int> FOffsets;          // of each field inside a record
-    std::string FRecords;               // the record area, deleted records included
-    std::vector<std::uint32_t> FLive;   // positions of the live records in FRecords
+    std::uint32_t FHeaderLength = 0;
+    std::uint32_t FCount = 0;               // records in the file, deleted ones included
+    std::vector<std::uint32_t> FDeleted;    // positions of the deleted records, ascending
+    // The records read last: FWindowCount of them from position FWindowFirst.
+    mutable std::string FWindow;
+    mutable std::uint32_t FWindowFirst = 0;
+    mutable std::uint32_t FWindowCount = 0;
 };
 
 class TDbfWriter {

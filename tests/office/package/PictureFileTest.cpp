@@ -8,6 +8,11 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <zlib.h>
+
+#include <cstdint>
+#include <string>
+
 #include "office/package/PackageErrors.h"
 #include "tests/office/package/PackageTestSupport.h"
 #include "tests/platform/graphics/GraphicFixtures.h"
@@ -25,6 +30,40 @@ std::string Encoded(const char* format, int width, int height) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format);
     return bytes.toStdString();
+}
+
+// A PNG of `width` x `height` 8-bit RGB pixels, all black, or with `rows` of them only (a
+// picture cut short); its data deflated a row at a time, so that a large one costs little.
+std::string Png(std::uint32_t width, std::uint32_t height, std::uint32_t rows) {
+    const auto be32 = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                           static_cast<char>(v)};
+    };
+    const auto chunk = [&](const std::string& type, const std::string& data) {
+        const std::string body = type + data;
+        const auto crc = static_cast<std::uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
+        return be32(static_cast<std::uint32_t>(data.size())) + body + be32(crc);
+    };
+    z_stream z{};
+    deflateInit(&z, Z_BEST_SPEED);
+    std::string row(1 + std::size_t{width} * 3, '\0');
+    std::string deflated;
+    char out[65536];
+    for (std::uint32_t r = 0; r <= rows; ++r) {
+        const bool last = r == rows;
+        z.next_in = reinterpret_cast<Bytef*>(last ? nullptr : row.data());
+        z.avail_in = last ? 0 : static_cast<uInt>(row.size());
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(out);
+            z.avail_out = sizeof out;
+            deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            deflated.append(out, sizeof out - z.avail_out);
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    const std::string header = be32(width) + be32(height) + std::string("\x08\x02\x00\x00\x00", 5);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", deflated) + chunk("IEND", "");
 }
 
 std::string Summary(const TImage& image) {
@@ -64,6 +103,10 @@ TEST(PictureFileTest, WhatIsNoPictureFailsWithItsReason) {
     std::string huge = packagetest::Bmp(10, 5, 1).substr(0, 118);
     huge.replace(18, 8, std::string("\x80\x3e\x00\x00\x80\x3e\x00\x00", 8));
     packagetest::WriteFile(scratch / "huge.bmp", huge);
+    // More pixels than the decoder may allocate: a whole picture, and a header over no pixels.
+    packagetest::WriteFile(scratch / "large.png", Png(6000, 6000, 6000));
+    packagetest::WriteFile(scratch / "claims.png", Png(65000, 65000, 0));
+    packagetest::WriteFile(scratch / "cut.png", Png(40, 30, 5));
     const auto failure = [&](const std::string& name) -> std::string {
         try {
             ReadPictureFile(scratch / name);
@@ -77,5 +120,10 @@ TEST(PictureFileTest, WhatIsNoPictureFailsWithItsReason) {
         {"cut short", failure("cut.bmp"), "bad picture: its header is incomplete"},
         {"huge", failure("huge.bmp"), "bad picture: it declares 16000 x 16000 pixels, more than 25000000 allowed"},
         {"missing", failure("missing.bmp"), "bad picture: the file cannot be read"},
+        {"too large", failure("large.png"),
+         "bad picture: it is too large (6000 x 6000 pixels; pictures of up to 128 MB of pixels are read)"},
+        {"declares too many pixels", failure("claims.png"),
+         "bad picture: it is too large (65000 x 65000 pixels; pictures of up to 128 MB of pixels are read)"},
+        {"damaged", failure("cut.png"), "bad picture: its image data is damaged"},
     });
 }

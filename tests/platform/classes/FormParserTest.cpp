@@ -126,6 +126,23 @@ TEST(FormParser, MalformedTextsFailWithTheirPlace) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(Raised<EFilerError>([&] { ParseFormText(row.text, "Res"); }), row.message);
     }
+    // Nesting deep enough to run the parser out of stack fails instead; a designer's depth reads.
+    const auto lists = [](int depth) {
+        return "object A: TA\n  L = " + std::string(static_cast<std::size_t>(depth), '(') +
+               std::string(static_cast<std::size_t>(depth), ')') + "\nend\n";
+    };
+    const auto objects = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += "object A" + std::to_string(i) + ": TA\n";
+        for (int i = 0; i < depth; ++i) text += "end\n";
+        return text;
+    };
+    EXPECT_EQ(ParseFormText(lists(100), "Res").Properties.size(), 1u);
+    EXPECT_EQ(ParseFormText(objects(100), "Res").Children.size(), 1u);
+    EXPECT_EQ(Raised<EFilerError>([&] { ParseFormText(lists(100000), "Res"); }),
+              "Error reading A.L: Objects or values nested too deeply (line 2)");
+    EXPECT_NE(Raised<EFilerError>([&] { ParseFormText(objects(100000), "Res"); }).find("nested too deeply"),
+              std::string::npos);
     EXPECT_EQ(Raised<EFilerError>([] { ParseFormText("nothing"); }),
               "Error reading form: 'object' or 'inherited' expected (line 1)");
 }

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdint>
+#include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/rtl/FileName.h"
 #include "tests/platform/db/DbfTestSupport.h"
@@ -475,4 +481,44 @@ TEST(DbfWriter, ValuesThatDoNotFit) {
     TDbfReader reader("v.dbf", table, nullptr);
     EXPECT_EQ(reader.RawValue(0, 0), " 1.5");
     EXPECT_TRUE(VarIsNull(reader.Value(0, 1)));
+}
+
+// A table whose header declares 200 MB of records over a sparse file opens and reads without
+// holding the records: records deleted in the middle are skipped, the last one is found, and a
+// window of records read later still gives the right one.
+TEST(DbfReader, ASparseTableOfTwoHundredMegabytesReadsRecordByRecord) {
+    dbftest::TempFolder folder;
+    const std::string name = folder.File("sparse.dbf");
+    constexpr std::uint32_t Records = 2'000'000;
+    constexpr std::uint32_t Length = 100;
+    std::vector<std::string> none;
+    std::string header = dbftest::BuildTable({{"NAME", 'C', static_cast<int>(Length - 1), 0}}, none);
+    header.pop_back();  // the end-of-file mark
+    dbftest::PutLe(header, 4, Records, 4);
+    const auto record = [](const char* text, char flag) {
+        std::string r(Length, ' ');
+        r[0] = flag;
+        r.replace(1, std::string_view(text).size(), text);
+        return r;
+    };
+    {
+        std::ofstream out(name, std::ios::binary);
+        out.write(header.data(), static_cast<std::streamsize>(header.size()));
+        const auto put = [&](std::uint32_t at, const std::string& r) {
+            out.seekp(static_cast<std::streamoff>(header.size() + std::uint64_t{at} * Length));
+            out.write(r.data(), static_cast<std::streamsize>(r.size()));
+        };
+        put(0, record("first", ' '));
+        put(1000, record("gone", '*'));
+        put(1500000, record("gone too", '*'));
+        put(Records - 1, record("last", ' '));
+    }
+    ASSERT_EQ(::truncate(name.c_str(), static_cast<off_t>(header.size() + std::uint64_t{Records} * Length)), 0);
+    platform::TDbfReader reader(name);
+    EXPECT_EQ(reader.RecordCount(), static_cast<int>(Records - 2));
+    EXPECT_EQ(platform::VarToStr(reader.Value(0, 0)), "first");
+    EXPECT_EQ(platform::VarToStr(reader.Value(static_cast<int>(Records - 3), 0)), "last");
+    EXPECT_TRUE(platform::VarIsNull(reader.Value(999, 0)));
+    EXPECT_TRUE(platform::VarIsNull(reader.Value(1000, 0)));
+    EXPECT_EQ(platform::VarToStr(reader.Value(0, 0)), "first");
 }

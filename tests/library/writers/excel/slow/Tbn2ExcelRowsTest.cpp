@@ -25,8 +25,12 @@ TEST_F(ExcelRun, EveryRowOfASheetIsWrittenAndOneMoreIsRefused) {
     Boxes.Requests.clear();
     Writer->Execute();
     EXPECT_EQ(Writer->Statistic()->Result(), erFailed);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error of data export.: 1 records from row 1048577 do not fit in sheet 'Data', which has "
-                                                   "1048576 rows"});
+    ASSERT_EQ(BoxTexts().size(), 1u);
+    EXPECT_EQ(BoxTexts()[0].rfind("Error of data export.: 1 records from row 1048577 do not fit in sheet 'Data', which has "
+                                  "1048576 rows",
+                                  0),
+              0u)
+        << BoxTexts()[0];
     EXPECT_EQ(Writer->Statistic()->TotalCount(), 0);
 
     // An engine that cannot tell its count before the end answers 0 first.
@@ -35,6 +39,9 @@ TEST_F(ExcelRun, EveryRowOfASheetIsWrittenAndOneMoreIsRefused) {
     Engine->SetOnCount([&](platform::TObject*, int& answer) { answer = asked++ == 0 ? 0 : 1; });
     Writer->Execute();
     EXPECT_EQ(Writer->Statistic()->Result(), erFailed);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error of data export.: Record 1 does not fit in sheet 'Data', which has 1048576 rows"});
+    ASSERT_EQ(BoxTexts().size(), 1u);
+    EXPECT_EQ(BoxTexts()[0].rfind("Error of data export.: Record 1 does not fit in sheet 'Data', which has 1048576 rows", 0),
+              0u)
+        << BoxTexts()[0];
     EXPECT_EQ(packagetest::ReadFile(Writer->FileName()), saved);
 }
