@@ -111,13 +111,13 @@ public:
     const std::string& Target() const { return FTarget; }
     void Merge() { FWriter->SetOptions(FWriter->Options() + tabulon::TQoOptions{tabulon::soMergeData}); }
 
-    // The first column of every row the file holds, as the independent reader of its kind
-    // sees it (first_column.py); a file it cannot read fails the test.
-    std::vector<std::string> FirstColumn() const {
+    // One column (the first unless told) of every row the file holds, as the independent reader
+    // of its kind sees it (first_column.py); a file it cannot read fails the test.
+    std::vector<std::string> FirstColumn(int column = 0) const {
         int status = 0;
         const std::string out = packagetest::RunProgram(
             {packagetest::SystemPython, std::string(TABULON_FAULTS_TEST_DIR) + "/first_column.py", KindName(FKind),
-             FTarget},
+             FTarget, std::to_string(column)},
             status);
         EXPECT_EQ(status, 0) << "the reader could not read " << FTarget << "\n" << out;
         std::vector<std::string> lines;
